@@ -77,12 +77,26 @@ struct UnitVectorBatch {
   }
 };
 
+// A unit face normal kept for its point's sum, to be added after the sums of an earlier run of
+// triangles.
+struct DeferredNormal {
+  int point;
+  float x, y, z;
+};
+
 // Sums the unit face normals of triangles into their corners' entries of sums, in the order the
 // triangles are added, a batch at a time: the cross products, then the batch's unit vectors, then
 // the sums. flush adds the last triangles. The corners must name points.
 class FaceNormalSums {
  public:
   FaceNormalSums(const M_<Vec3<float>>& points, Vec3<float>* sums) : points_(points.data), sums_(sums) {}
+  // Sums only the points ownedFirst .. ownedFirst + ownedCount - 1 in place; every other corner's
+  // normal is appended to deferred, in order. Runs of triangles summed side by side each own the
+  // points no other run uses, and their deferred lists are added afterwards in run order.
+  FaceNormalSums(const M_<Vec3<float>>& points, Vec3<float>* sums, int ownedFirst, unsigned ownedCount,
+                 M_<DeferredNormal>& deferred)
+      : points_(points.data), sums_(sums), ownedFirst_(unsigned(ownedFirst)), ownedCount_(ownedCount),
+        deferred_(&deferred) {}
   FaceNormalSums(const FaceNormalSums&) = delete;
   FaceNormalSums& operator=(const FaceNormalSums&) = delete;
 
@@ -114,11 +128,17 @@ class FaceNormalSums {
     // Held in locals: the stores of the sums could otherwise change them.
     Vec3<float>* const sums = sums_;
     const int size = size_;
+    const unsigned ownedFirst = ownedFirst_, ownedCount = ownedCount_;
     for (int j = 0; j < size; ++j) {
       const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(batch_.x + j), _mm_load_ss(batch_.y + j));
       const __m128 z = _mm_load_ss(batch_.z + j);
       for (int k = 0; k < 3; ++k) {
-        float* sum = &sums[corners_[3 * j + k]].x;
+        const int point = corners_[3 * j + k];
+        if (unsigned(point) - ownedFirst >= ownedCount) {
+          deferred_->append({point, batch_.x[j], batch_.y[j], batch_.z[j]});
+          continue;
+        }
+        float* sum = &sums[point].x;
         __m64* pair = reinterpret_cast<__m64*>(sum);
         _mm_storel_pi(pair, _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), pair), xy));
         _mm_store_ss(sum + 2, _mm_add_ss(_mm_load_ss(sum + 2), z));
@@ -128,20 +148,27 @@ class FaceNormalSums {
 
   const Vec3<float>* points_;
   Vec3<float>* sums_;
+  unsigned ownedFirst_ = 0, ownedCount_ = ~0u;  // every point by default
+  M_<DeferredNormal>* deferred_ = nullptr;
   int size_ = 0;
   UnitVectorBatch batch_{};
   int corners_[3 * kSize];
 };
 
+// Makes the vectors first .. end - 1 unit length (a zero vector stays zero).
+inline void makeUnitBetween(Vec3<float>* vectors, int first, int end) {
+  UnitVectorBatch batch{};
+  for (; first < end; first += UnitVectorBatch::kSize) {
+    const int n = std::min(UnitVectorBatch::kSize, end - first);
+    for (int j = 0; j < n; ++j) batch.set(j, vectors[first + j]);
+    batch.makeUnit(n);
+    for (int j = 0; j < n; ++j) vectors[first + j] = batch.get(j);
+  }
+}
+
 // Makes the entries of vectors from first on unit length (a zero vector stays zero).
 inline void makeUnitFrom(M_<Vec3<float>>& vectors, int first) {
-  UnitVectorBatch batch{};
-  for (; first < vectors.count; first += UnitVectorBatch::kSize) {
-    const int n = std::min(UnitVectorBatch::kSize, vectors.count - first);
-    for (int j = 0; j < n; ++j) batch.set(j, vectors.data[first + j]);
-    batch.makeUnit(n);
-    for (int j = 0; j < n; ++j) vectors.data[first + j] = batch.get(j);
-  }
+  makeUnitBetween(vectors.data, first, vectors.count);
 }
 
 // normals gets one entry per point, the entries from firstNormal on zero and those before it kept.

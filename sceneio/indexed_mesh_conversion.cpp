@@ -167,9 +167,9 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
   const bool normalsWithFans = faces.convex.value && plain;
   if (normalsWithFans) {
     // The normals are summed while the fans are written, turned round already: the corners are read
-    // once, not again after the turn.
+    // once, not again after the turn. The points are copied in the same passes.
     if (!fanEntriesWithNormals(faces.coordIndex.value, coordinates, !finish.ccw, mesh.coordIndex.value,
-                               mesh.normal.value))
+                               mesh.normal.value, mesh.coord.value))
       checkCorners(mesh.coordIndex.value, coordinates.count);
     finish.ccw = true;
     finish.computeNormals = false;
@@ -182,8 +182,10 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
     triangulatePolygon(coordinates, faces.coordIndex.value, positions);
     takeAtPositions(faces.coordIndex.value, positions, coordinates.count, "coordinate", mesh.coordIndex.value);
   }
-  mesh.coord.value = coordinates;
-  if (!normalsWithFans) takeNormals(mesh, faces.normal.value.get());
+  if (!normalsWithFans) {
+    mesh.coord.value = coordinates;
+    takeNormals(mesh, faces.normal.value.get());
+  }
   if (colors)
     takePerVertex(mesh, faces.colorIndex.value, cornerPositions, colors->color.value, mesh.color.value, scratch,
                   "colour");

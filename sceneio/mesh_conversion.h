@@ -29,10 +29,12 @@ void triangulateFan(const M_<int>& list, M_<int>& cornerPositions);
 int fanEntries(const M_<int>& list, M_<int>& corners);
 
 // fanEntries, each triangle turned round when reversed, with the smoothed vertex normals of the
-// triangles (computeVertexNormals' values) summed in the same pass. False, with the normals
-// unfinished, when an entry names no point.
+// triangles (computeVertexNormals' values) summed in the same passes, and points copied to
+// pointCopy (as assignment copies). False, with the normals unfinished, when an entry names no
+// point. Large sets are split over the worker pool, with the same results to the bit; chunks
+// (tests) sets how many runs of polygons the set is cut into, even where the runs share many points.
 bool fanEntriesWithNormals(const M_<int>& list, const M_<Vec3<float>>& points, bool reversed, M_<int>& corners,
-                           M_<Vec3<float>>& normals);
+                           M_<Vec3<float>>& normals, M_<Vec3<float>>& pointCopy, int chunks = 0);
 
 // Ear clipping of every polygon, seen along the polygon's own normal so that
 // its winding is kept, whether it turns one way or the other. A polygon in

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -218,6 +220,142 @@ TEST(MeshConversion, TheNormalsOfAFannedSetSumItsTrianglesInOrder) {
     }
     EXPECT_GT(std::abs(normals.data[15].z), 0.1f) << "the last point's normal";
     EXPECT_GT(normals.data[0].z * (ccw ? 1 : -1), 0.0f) << "the first corner's normal turns with the faces";
+  }
+}
+
+// A bumpy grid of side x side cells: quads, every fifth cell as two triangles, every seventh a
+// pentagon naming a corner twice.
+struct GridSet {
+  M_<Vec3<float>> points;
+  M_<int> list;
+};
+
+GridSet bumpyGrid(int side) {
+  GridSet grid;
+  for (int r = 0; r <= side; ++r)
+    for (int c = 0; c <= side; ++c) grid.points.append({float(c), float(r), 0.1f * float((r * c * 7 + r * 3) % 11)});
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const int a = r * (side + 1) + c, b = a + 1, d = a + side + 1, e = d + 1;
+      const int cell = r * side + c;
+      if (cell % 5 == 0)
+        grid.list.append(a).append(b).append(e).append(-1).append(a).append(e).append(d).append(-1);
+      else if (cell % 7 == 0)
+        grid.list.append(a).append(b).append(b).append(e).append(d).append(-1);
+      else
+        grid.list.append(a).append(b).append(e).append(d).append(-1);
+    }
+  return grid;
+}
+
+// The grid with its points numbered in a scrambled order, so every run of polygons spans them all.
+GridSet scrambled(GridSet grid) {
+  const int n = grid.points.count;
+  std::vector<int> number(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) number[size_t(i)] = int((int64_t(i) * 7919) % n);  // 7919 is prime
+  M_<Vec3<float>> points = grid.points;
+  for (int i = 0; i < n; ++i) points.data[number[size_t(i)]] = grid.points.data[i];
+  grid.points = points;
+  for (int& entry : grid.list)
+    if (entry >= 0) entry = number[size_t(entry)];
+  return grid;
+}
+
+// A fan of triangles round one centre point, which every run of polygons names.
+GridSet roundOneCentre(int triangles) {
+  GridSet fan;
+  fan.points.append({0, 0, 1});
+  for (int i = 0; i <= triangles; ++i) {
+    const float angle = 6.0f * float(i) / float(triangles);
+    fan.points.append({std::cos(angle), std::sin(angle), 0.2f * float(i % 3)});
+  }
+  for (int i = 1; i <= triangles; ++i) fan.list.append(0).append(i).append(i + 1).append(-1);
+  return fan;
+}
+
+struct Fanned {
+  bool named = false;
+  std::vector<int> corners;
+  std::vector<Vec3<float>> normals, copy;
+};
+
+Fanned fannedInChunks(const GridSet& set, bool reversed, int chunks) {
+  M_<int> corners;
+  M_<Vec3<float>> normals, copy;
+  Fanned fanned;
+  fanned.named = fanEntriesWithNormals(set.list, set.points, reversed, corners, normals, copy, chunks);
+  fanned.corners = listOf(corners);
+  fanned.normals.assign(normals.data, normals.data + normals.count);
+  fanned.copy.assign(copy.data, copy.data + copy.count);
+  return fanned;
+}
+
+bool sameBits(const std::vector<Vec3<float>>& a, const std::vector<Vec3<float>>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3<float>)) == 0;
+}
+
+// Large sets are fanned and smoothed in runs of polygons side by side; every corner and every bit
+// of every normal must be what one pass makes, however many runs, including sets whose runs share
+// many points (the deferred sums) or all of them, and lists that end mid-polygon or name a point
+// past the end in a polygon too short to fan. Chunks 0 is the size-chosen split.
+TEST(MeshConversion, FansAndNormalsMadeInRunsMatchOnePassToTheBit) {
+  GridSet shortPolygonPastTheEnd = bumpyGrid(12);
+  shortPolygonPastTheEnd.list.append(3).append(100000).append(-1).append(7).append(8).append(20);
+  struct Case {
+    const char* what;
+    GridSet set;
+    std::vector<int> chunks;
+  };
+  const Case cases[] = {
+      {"grid", bumpyGrid(12), {2, 3, 7, 40}},
+      {"scrambled grid", scrambled(bumpyGrid(12)), {3, 8}},
+      {"round one centre", roundOneCentre(500), {2, 9}},
+      {"short polygon past the end, unterminated last", shortPolygonPastTheEnd, {4}},
+      {"large grid", bumpyGrid(300), {0, 13}},
+      {"large scrambled grid", scrambled(bumpyGrid(300)), {0}},
+  };
+  for (const Case& c : cases)
+    for (const bool reversed : {false, true}) {
+      const Fanned onePass = fannedInChunks(c.set, reversed, 1);
+      ASSERT_TRUE(onePass.named) << c.what;
+      for (const int chunks : c.chunks) {
+        const Fanned runs = fannedInChunks(c.set, reversed, chunks);
+        const std::string where = std::string(c.what) + ", chunks " + std::to_string(chunks) +
+                                  (reversed ? ", reversed" : "");
+        EXPECT_TRUE(runs.named) << where;
+        EXPECT_EQ(runs.corners, onePass.corners) << where;
+        EXPECT_TRUE(sameBits(runs.normals, onePass.normals)) << where;
+        EXPECT_TRUE(sameBits(runs.copy, std::vector<Vec3<float>>(c.set.points.begin(), c.set.points.end())))
+            << where;
+      }
+    }
+}
+
+// A large set with a bad index in a late polygon is refused with the error of the first bad corner,
+// as one pass finds it.
+TEST(MeshConversion, ABadIndexLateInALargeSetIsRefusedAtTheFirstBadCorner) {
+  auto faces = made<IndexedFaceSet>();
+  auto points = made<Coordinate>();
+  GridSet grid = bumpyGrid(300);
+  points->point.value = grid.points;
+  const int count = grid.points.count;
+  grid.list.data[grid.list.count - 40] = count + 5;
+  grid.list.data[grid.list.count - 4] = count + 1;
+  faces->coordIndex.value = grid.list;
+  faces->coord.value = points.get();
+  Mesh mesh;
+  M_<int> scratch;
+  try {
+    faces->convertToMesh(mesh, nullptr, scratch);
+    ADD_FAILURE() << "a bad index was taken";
+  } catch (const MeshConversionError& error) {
+    EXPECT_NE(std::string(error.message.text()).find("index " + std::to_string(count + 5) + " "), std::string::npos)
+        << error.message.text();
+  }
+  for (const int chunks : {1, 6}) {
+    M_<int> corners;
+    M_<Vec3<float>> normals, copy;
+    EXPECT_FALSE(fanEntriesWithNormals(grid.list, grid.points, false, corners, normals, copy, chunks));
   }
 }
 
