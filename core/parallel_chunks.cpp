@@ -1,17 +1,36 @@
 // A fixed pool of worker threads, started at the first parallel pass and joined at exit. One pass
 // runs at a time: the caller and the workers claim chunk numbers from one counter until none is left.
+// Passes often come in runs (one edit splits several passes in a row), and waking a sleeping thread
+// costs far more than a short pass: a worker that has finished a pass, and a caller whose chunks are
+// done, wait a little while awake before they sleep.
 
 #include "core/parallel_chunks.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// How long a thread waits awake for the next pass or for the last chunks before it sleeps.
+constexpr std::chrono::microseconds kAwakeWait{200};
+
+// Polls until done() holds or the awake wait is over; whether it holds.
+template <class Done>
+bool waitAwake(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kAwakeWait;
+  for (int polls = 0;; ++polls) {
+    if (done()) return true;
+    if ((polls & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+}
 
 class WorkerPool {
  public:
@@ -35,21 +54,27 @@ class WorkerPool {
   bool run(int chunks, const std::function<void(int)>& work) {
     if (busy_.exchange(true)) return false;
     std::vector<std::exception_ptr> errors(static_cast<size_t>(chunks));
+    unsigned pass;
     {
       std::lock_guard lock(mutex_);
       work_ = &work;
       errors_ = &errors;
       chunks_ = chunks;
-      next_ = 0;
       finished_ = 0;
-      ++pass_;
+      pass = pass_.load() + 1;
+      claims_ = std::uint64_t(pass) << 32;
+      pass_ = pass;
     }
     wake_.notify_all();
-    runClaimedChunks(work, errors, chunks);
-    {
-      // Every worker that joined this pass has left it before the next can reuse the counters.
+    runClaimedChunks(pass, work, errors, chunks);
+    // Only the claimed chunks must end: a worker that comes late finds none left to claim and never
+    // touches this pass's work.
+    if (!waitAwake([&] { return finished_.load() == chunks; })) {
       std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return finished_ == chunks && joined_ == 0; });
+      done_.wait(lock, [&] { return finished_.load() == chunks; });
+    }
+    {
+      std::lock_guard lock(mutex_);
       work_ = nullptr;
       errors_ = nullptr;
     }
@@ -62,32 +87,42 @@ class WorkerPool {
  private:
   void serve() {
     unsigned seen = 0;
-    std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (pass_ != seen && work_); });
+      waitAwake([&] { return pass_.load() != seen; });
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || (pass_.load() != seen && work_); });
       if (stopping_) return;
-      seen = pass_;
+      seen = pass_.load();
       const std::function<void(int)>& work = *work_;
       std::vector<std::exception_ptr>& errors = *errors_;
       const int chunks = chunks_;
-      ++joined_;
       lock.unlock();
-      runClaimedChunks(work, errors, chunks);
-      lock.lock();
-      --joined_;
-      if (finished_ == chunks && joined_ == 0) done_.notify_one();
+      runClaimedChunks(seen, work, errors, chunks);
     }
   }
 
-  void runClaimedChunks(const std::function<void(int)>& work, std::vector<std::exception_ptr>& errors, int chunks) {
-    for (int k = next_.fetch_add(1); k < chunks; k = next_.fetch_add(1)) {
+  // The next unclaimed chunk of the pass into k; false once the pass has none left or has ended.
+  bool claim(unsigned pass, int chunks, int& k) {
+    std::uint64_t next = claims_.load();
+    do {
+      if (unsigned(next >> 32) != pass || int(std::uint32_t(next)) >= chunks) return false;
+    } while (!claims_.compare_exchange_weak(next, next + 1));
+    k = int(std::uint32_t(next));
+    return true;
+  }
+
+  void runClaimedChunks(unsigned pass, const std::function<void(int)>& work, std::vector<std::exception_ptr>& errors,
+                        int chunks) {
+    for (int k = 0; claim(pass, chunks, k);) {
       try {
         work(k);
       } catch (...) {
         errors[size_t(k)] = std::current_exception();
       }
-      std::lock_guard lock(mutex_);
-      if (++finished_ == chunks && joined_ == 0) done_.notify_one();
+      if (finished_.fetch_add(1) + 1 == chunks) {
+        std::lock_guard lock(mutex_);
+        done_.notify_one();
+      }
     }
   }
 
@@ -95,11 +130,13 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::atomic<bool> busy_{false};
-  std::atomic<int> next_{0};
+  // The running pass's number (high half) and its next unclaimed chunk (low half).
+  std::atomic<std::uint64_t> claims_{0};
+  std::atomic<unsigned> pass_{0};
+  std::atomic<int> finished_{0};
   const std::function<void(int)>* work_ = nullptr;  // the running pass's, guarded by mutex_
   std::vector<std::exception_ptr>* errors_ = nullptr;
-  int chunks_ = 0, finished_ = 0, joined_ = 0;
-  unsigned pass_ = 0;
+  int chunks_ = 0;
   bool stopping_ = false;
 };
 
