@@ -70,20 +70,15 @@ int printNumberRun(char* out, const double* values, int n, int* printedTotal) {
   return length;
 }
 
-constexpr std::uint64_t kLargePage = std::uint64_t(2) << 20;
-
-// From this size on, a text that grows (the text of a large scene being saved) moves into a block
-// of whole large pages that are asked for before the text moves in. Filling it then costs a page
-// fault per large page rather than one per small page: for a save of a hundred thousand nodes,
+// From one large page on, a text that grows (the text of a large scene being saved) moves into a
+// block of whole large pages that are asked for before the text moves in. Filling it then costs a
+// page fault per large page rather than one per small page: for a save of a hundred thousand nodes,
 // whose tables and text all take fresh memory, those faults were a tenth of its time.
-constexpr std::uint64_t kLargePagedText = 2 * kLargePage;
-
 template <class Buffer>
 Buffer* movedToLargePages(Buffer* buffer, std::uint64_t capacity) {
-  const std::uint64_t bytes = (sizeof(Buffer) + capacity + 1 + kLargePage - 1) & ~(kLargePage - 1);
-  void* block = std::aligned_alloc(kLargePage, bytes);
+  std::size_t bytes = sizeof(Buffer) + capacity + 1;
+  void* block = allocateLargePaged(bytes);
   if (!block) throw std::bad_alloc();
-  adviseLargePages(block, bytes);
   std::memcpy(block, buffer, sizeof(Buffer) + buffer->length + 1);
   std::free(buffer);
   Buffer* moved = static_cast<Buffer*>(block);
@@ -97,7 +92,7 @@ template <class Buffer>
 Buffer* grownInPlace(Buffer* buffer, std::uint64_t needed) {
   const std::uint64_t capacity = grownCapacity(needed);
   if (capacity > UINT32_MAX - sizeof(Buffer) - 1) throw std::bad_alloc();
-  if (capacity >= kLargePagedText) return movedToLargePages(buffer, capacity);
+  if (capacity >= kLargePageBytes) return movedToLargePages(buffer, capacity);
   void* block = std::realloc(buffer, sizeof(Buffer) + capacity + 1);
   if (!block) throw std::bad_alloc();
   Buffer* grown = static_cast<Buffer*>(block);
