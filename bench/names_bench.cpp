@@ -216,8 +216,9 @@ double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   return seconds;
 }
 
-double secondsToWrite(Scene& scene) {
-  String out;
+// A write into out, emptied first but keeping its room.
+double secondsToWrite(Scene& scene, String& out) {
+  out.eraseFront(unsigned(out.length()));
   const double seconds = processorSecondsOf([&] { scene.writeVrml(out, 0); });
   benchmark::DoNotOptimize(out.text());
   return seconds;
@@ -329,9 +330,15 @@ void writeGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   const ScenesToWrite scenes(texts);
   double large = 0;
   double small = 0;
+  // Each shape writes into a text it kept from its last write. A text made anew for each write
+  // took the large output's pages afresh from the system every time (a save's text is let go as a
+  // whole), while each small write found the room the one before it freed.
+  String largeOut;
+  String smallOut;
+  secondsToWrite(*scenes.large, largeOut);
   for (auto _ : state) {
-    large += secondsToWrite(*scenes.large);
-    for (const Ptr<Scene>& scene : scenes.small) small += secondsToWrite(*scene);
+    large += secondsToWrite(*scenes.large, largeOut);
+    for (const Ptr<Scene>& scene : scenes.small) small += secondsToWrite(*scene, smallOut);
   }
   reportGrowth(state, large, small);
 }
