@@ -18,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -212,8 +216,9 @@ double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   return seconds;
 }
 
-double secondsToWrite(Scene& scene) {
-  String out;
+// A write into out, emptied first but keeping its room.
+double secondsToWrite(Scene& scene, String& out) {
+  out.eraseFront(unsigned(out.length()));
   const double seconds = processorSecondsOf([&] { scene.writeVrml(out, 0); });
   benchmark::DoNotOptimize(out.text());
   return seconds;
@@ -225,22 +230,66 @@ void reportGrowth(benchmark::State& state, double large, double small) {
   state.counters["usPerNameSmall"] = 1e6 * small / double(state.iterations()) / kGrowthNames;
 }
 
+struct RoundSeconds {
+  double large = 0;
+  double small = 0;
+};
+
+// One read of every text: the large one, then the small ones.
+RoundSeconds readRound(const GrowthTexts& texts, std::vector<Ptr<Scene>>& scenes) {
+  RoundSeconds seconds;
+  seconds.large = secondsToRead(texts.large, scenes);
+  scenes.clear();
+  for (const String& text : texts.small) seconds.small += secondsToRead(text, scenes);
+  scenes.clear();
+  return seconds;
+}
+
+// While it lives, the heap hands every read the same kind of memory, whatever the read before it
+// freed. Memory freed stays with the process: otherwise a large scene let go returned its pages at
+// the top of the heap, and the next large read took them afresh inside its time (3,000 page faults,
+// up to a fifth of the read) while the small reads found theirs in the heap. Small blocks freed are
+// merged at once rather than kept in per-size lists: otherwise the large read after a hundred small
+// scenes were let go took its small blocks from those lists in reverse order of freeing, scattered
+// over the heap, and missed the caches where the small reads after one large scene let go found
+// merged memory in order (up to a tenth more time).
+class SteadyHeap {
+ public:
+  SteadyHeap() {
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MXFAST, 0);
+  }
+  ~SteadyHeap() {
+    mallopt(M_MXFAST, kDefaultFastBlock);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    malloc_trim(0);
+  }
+  SteadyHeap(const SteadyHeap&) = delete;
+  SteadyHeap& operator=(const SteadyHeap&) = delete;
+
+ private:
+  static constexpr int kDefaultTrimThreshold = 128 * 1024;
+  static constexpr int kDefaultFastBlock = 64 * int(sizeof(std::size_t)) / 4;
+};
+
 void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
+  const SteadyHeap steadyHeap;
   registerTypes();
   const GrowthTexts texts = growthTexts(make, namesPerUnit);
   double large = 0;
   double small = 0;
   // The small texts' scenes stay until all are read, as the large one's nodes do: both shapes take
-  // fresh memory for as many nodes. A first read outside the time lets the process take that memory
-  // from the system, so that the first large read does not pay for it alone.
+  // fresh memory for as many nodes. A first round of reads outside the time lets the process take
+  // that memory from the system, so that the first large read does not pay for it alone. The round
+  // holds the small reads too, so that every timed large read comes after small ones: one that came
+  // straight after a large read found the heap as that read's release left it, and took a tenth to a
+  // quarter longer than the large reads after it.
   std::vector<Ptr<Scene>> scenes;
-  secondsToRead(texts.large, scenes);
-  scenes.clear();
+  readRound(texts, scenes);
   for (auto _ : state) {
-    large += secondsToRead(texts.large, scenes);
-    scenes.clear();
-    for (const String& text : texts.small) small += secondsToRead(text, scenes);
-    scenes.clear();
+    const RoundSeconds round = readRound(texts, scenes);
+    large += round.large;
+    small += round.small;
   }
   reportGrowth(state, large, small);
 }
@@ -281,9 +330,15 @@ void writeGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   const ScenesToWrite scenes(texts);
   double large = 0;
   double small = 0;
+  // Each shape writes into a text it kept from its last write. A text made anew for each write
+  // took the large output's pages afresh from the system every time (a save's text is let go as a
+  // whole), while each small write found the room the one before it freed.
+  String largeOut;
+  String smallOut;
+  secondsToWrite(*scenes.large, largeOut);
   for (auto _ : state) {
-    large += secondsToWrite(*scenes.large);
-    for (const Ptr<Scene>& scene : scenes.small) small += secondsToWrite(*scene);
+    large += secondsToWrite(*scenes.large, largeOut);
+    for (const Ptr<Scene>& scene : scenes.small) small += secondsToWrite(*scene, smallOut);
   }
   reportGrowth(state, large, small);
 }

@@ -11,6 +11,7 @@
 
 #include "core/editor_state.h"
 #include "core/values.h"
+#include "platform/memory_advice.h"
 
 SceneWriteState g_sceneWrite;
 EDITOR_STATE(g_sceneWrite)
@@ -69,11 +70,29 @@ int printNumberRun(char* out, const double* values, int n, int* printedTotal) {
   return length;
 }
 
+// From one large page on, a text that grows (the text of a large scene being saved) moves into a
+// block of whole large pages that are asked for before the text moves in. Filling it then costs a
+// page fault per large page rather than one per small page: for a save of a hundred thousand nodes,
+// whose tables and text all take fresh memory, those faults were a tenth of its time.
+template <class Buffer>
+Buffer* movedToLargePages(Buffer* buffer, std::uint64_t capacity) {
+  std::size_t bytes = sizeof(Buffer) + capacity + 1;
+  void* block = allocateLargePaged(bytes);
+  if (!block) throw std::bad_alloc();
+  std::memcpy(block, buffer, sizeof(Buffer) + buffer->length + 1);
+  std::free(buffer);
+  Buffer* moved = static_cast<Buffer*>(block);
+  moved->capacity = std::uint32_t(std::min<std::uint64_t>(bytes - sizeof(Buffer) - 1, UINT32_MAX - sizeof(Buffer) - 1));
+  moved->text = reinterpret_cast<char*>(moved + 1);
+  return moved;
+}
+
 // The unshared buffer grown to the capacity for `needed` characters, its text kept; it may move.
 template <class Buffer>
 Buffer* grownInPlace(Buffer* buffer, std::uint64_t needed) {
   const std::uint64_t capacity = grownCapacity(needed);
   if (capacity > UINT32_MAX - sizeof(Buffer) - 1) throw std::bad_alloc();
+  if (capacity >= kLargePageBytes) return movedToLargePages(buffer, capacity);
   void* block = std::realloc(buffer, sizeof(Buffer) + capacity + 1);
   if (!block) throw std::bad_alloc();
   Buffer* grown = static_cast<Buffer*>(block);

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -29,4 +30,11 @@ void adviseLargePages(const void* start, std::size_t length) {
   const std::uintptr_t last = (begin + length) & ~(kLargePage - 1);
   if (last <= first) return;
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void* allocateLargePaged(std::size_t& bytes) {
+  bytes = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+  void* block = std::aligned_alloc(kLargePageBytes, bytes);
+  if (block) adviseLargePages(block, bytes);
+  return block;
 }

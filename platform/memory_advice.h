@@ -14,3 +14,11 @@ void adviseLargePages(const void* start, std::size_t length);
 // rather than one fault per page. Only the whole pages inside the block are
 // concerned; a system without the call maps them as they are written.
 void prepareForWriting(const void* start, std::size_t length);
+
+// The size from which a block about to be filled is worth taking in large pages.
+constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
+
+// A block of at least bytes about to be filled, made of whole large pages asked for before it is
+// touched: filling it costs a page fault per large page rather than one per small page. bytes is
+// rounded up to the block's size. Freed with std::free; null when there is no memory.
+void* allocateLargePaged(std::size_t& bytes);

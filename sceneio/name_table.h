@@ -16,13 +16,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "platform/memory_advice.h"
+
+// The blocks of a table: from one large page on they come in large pages, so that a table of a
+// hundred thousand names takes its fresh memory in a few page faults rather than one per small page.
+template <class T>
+struct TableStorage {
+  using value_type = T;
+  TableStorage() = default;
+  template <class U>
+  explicit TableStorage(const TableStorage<U>&) {}
+  T* allocate(std::size_t n) {
+    std::size_t bytes = n * sizeof(T);
+    void* block = bytes >= kLargePageBytes ? allocateLargePaged(bytes) : std::malloc(bytes);
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t) { std::free(block); }
+  bool operator==(const TableStorage&) const { return true; }
+};
 
 template <class Value>
 class NameTable {
@@ -61,8 +81,8 @@ class NameTable {
   void release() {
     slots_.reset();
     capacity_ = 0;
-    std::vector<Entry>().swap(entries_);
-    std::vector<char>().swap(bytes_);
+    Entries().swap(entries_);
+    Bytes().swap(bytes_);
   }
 
  private:
@@ -102,7 +122,7 @@ class NameTable {
   std::size_t firstSlot(std::uint32_t tag) const { return std::size_t(tag >> shift_); }
 
   struct FreeStorage {
-    void operator()(std::uint64_t* slots) const { ::operator delete(slots); }
+    void operator()(std::uint64_t* slots) const { TableStorage<std::uint64_t>().deallocate(slots, 0); }
   };
   using Slots = std::unique_ptr<std::uint64_t, FreeStorage>;
 
@@ -110,7 +130,7 @@ class NameTable {
   // a fault per page of a large table would cost more than its names.
   static Slots freeSlots(std::size_t capacity) {
     const std::size_t bytes = capacity * sizeof(std::uint64_t);
-    Slots slots(static_cast<std::uint64_t*>(::operator new(bytes)));
+    Slots slots(TableStorage<std::uint64_t>().allocate(capacity));
     prepareForWriting(slots.get(), bytes);
     std::memset(slots.get(), 0, bytes);
     return slots;
@@ -142,9 +162,12 @@ class NameTable {
     return bits;
   }
 
+  using Entries = std::vector<Entry, TableStorage<Entry>>;
+  using Bytes = std::vector<char, TableStorage<char>>;
+
   Slots slots_;
   std::size_t capacity_ = 0;
-  std::vector<Entry> entries_;
-  std::vector<char> bytes_;
+  Entries entries_;
+  Bytes bytes_;
   int shift_ = 26;
 };

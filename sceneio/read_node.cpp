@@ -218,8 +218,10 @@ void setIfDeclared(Node* node, const char* name, const T& value) {
   if (auto* field = typedField<T, Single>(node, name)) field->value = value;
 }
 
-bool isType(const Node* node, const char* typeName) {
-  return node && node->typeId() == builtInTypeId(typeName);
+// Told by type id, not by name: a look-up by name for every node read would cost a large read a
+// cache miss each time, as its nodes push the name table out of the caches.
+bool isType(const Node* node, NodeTypeId type) {
+  return node && node->typeId() == int(type);
 }
 
 void applyDefaultsBeforeBody(Node* node, Role role) {
@@ -255,7 +257,7 @@ void fixStem(Node* stem, double v) {
   if (v < 2.1295 && mappers && slide && mappers->value.count > 0 && !(slide->value == Vec2<float>{0, 0})) {
     Node* mapper = mappers->value[0];
     auto* position = typedField<Vec3<float>, Single>(mapper, "position3d");
-    if (isType(mapper, "TextureMapper") && position) {
+    if (isType(mapper, NodeTypeId::TextureMapper) && position) {
       setIfDeclared(mapper, "autoSize3d", false);
       position->value.x += slide->value.x;
       position->value.y += slide->value.y;
@@ -307,12 +309,13 @@ void weightReadPatchPoints(Node* patch) {
 
 void applyFixUpsAfterBody(Node* node) {
   double v = versionBeingRead();
-  if (isType(node, "Stem")) return fixStem(node, v);
-  if (isType(node, "NurbsLathe")) return fixLathe(node, v);
+  if (isType(node, NodeTypeId::Stem)) return fixStem(node, v);
+  if (isType(node, NodeTypeId::NurbsLathe)) return fixLathe(node, v);
   // Lines and strands take their read points as design points in their first update.
-  for (const char* gridType : {"NurbsPatch", "ColorPatch", "Lock"})
+  for (NodeTypeId gridType : {NodeTypeId::NurbsPatch, NodeTypeId::ColorPatch, NodeTypeId::Lock})
     if (isType(node, gridType)) weightReadPatchPoints(node);
-  for (const char* patchType : {"NurbsPatch", "ColorPatch", "NurbsLine", "Lock", "Strand"})
+  for (NodeTypeId patchType : {NodeTypeId::NurbsPatch, NodeTypeId::ColorPatch, NodeTypeId::NurbsLine, NodeTypeId::Lock,
+                               NodeTypeId::Strand})
     if (isType(node, patchType)) return fixPatch(node);
 }
 
@@ -561,7 +564,7 @@ void readNodeBody(Node* node, const String& text, int& pos) {
   if (text.text()[pos] != '{') throw node;
   ++pos;
   skipSceneWhitespace(text, pos);
-  if (isType(node, "Function") || isType(node, "MemberFunction")) {
+  if (isType(node, NodeTypeId::Function) || isType(node, NodeTypeId::MemberFunction)) {
     if (pos < text.length() && text.text()[pos] != '}') {
       readFunctionCode(node, text, pos);
       skipHashCommentLines(text, pos);

@@ -1,6 +1,7 @@
 // The classic scene text of nodes: DEF and USE, the node header, the fields
 // that differ from their declared defaults, and the Scene root.
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -127,11 +128,23 @@ bool nodeValueIsWritten(const Field& field, const Field& reference) {
   return list.count > 0 || reference.length() > 0;
 }
 
+// Starts loading the name slots of the nodes of a list about to be written, so that their look-ups
+// miss the caches together rather than one after the other: in a large output a slot is seldom in
+// the caches. A long list's later nodes are left to load as they come.
+void prefetchNames(const M_<Ptr<Node>>& list) {
+  constexpr int namesAhead = 8;
+  const int count = std::min(list.count, namesAhead);
+  for (int i = 0; i < count; ++i)
+    if (const Node* node = list.data[i]; node && node->name.length() > 0)
+      g_sceneText.nameHolders.prefetch(nameView(node->name));
+}
+
 // Node values go straight into the output, which holds the nested nodes'
 // texts only once. A node that writes nothing after all takes its line back.
 void writeNodeValueLine(const Field& field, const Properties& declaration, const Field& reference,
                         String& out, int passThrough) {
   if (!nodeValueIsWritten(field, reference)) return;
+  if (field.typeCode() == MFNode) prefetchNames(static_cast<const FD<Ptr<Node>, Multiple>&>(field).value);
   int lineStart = out.length();
   writeFieldName(declaration, out);
   int valueStart = out.length();

@@ -158,6 +158,38 @@ TEST(StringTest, LongTextsGrowByHalfTheirLength) {
   EXPECT_EQ(full.capacity(), 2512u + 2512 / 2);
 }
 
+// Past a few megabytes a growing text moves into a block of its own: every way of growing keeps
+// each character, the room it reports is room it has, and a copy taken on the way is left alone.
+TEST(StringTest, TextsOfManyMegabytesKeepEveryCharacterAsTheyGrow) {
+  String text;
+  std::string expected;
+  String halfway;
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int i = 0; expected.size() < (9u << 20); ++i) {
+    const char* piece = letters.data() + i % 26;
+    const unsigned length = unsigned(i % 31 + 1);
+    if (i % 3 == 0) {
+      for (unsigned k = 0; k < length; ++k) text.appendChar(piece[k]);
+    } else {
+      text.append(piece, length);
+    }
+    expected.append(piece, length);
+    if (i == 300000) halfway = text;
+  }
+  text.reserve(3u << 20);
+  ASSERT_EQ(size_t(text.length()), expected.size());
+  EXPECT_GE(text.capacity(), unsigned(expected.size()) + (3u << 20));
+  EXPECT_EQ(std::memcmp(text.text(), expected.data(), expected.size()), 0);
+  EXPECT_EQ(text.text()[text.length()], 0);
+  EXPECT_EQ(std::memcmp(halfway.text(), expected.data(), size_t(halfway.length())), 0);
+  // Filled to its last byte of room, the text grows once more and keeps its end.
+  while (unsigned(text.length()) < text.capacity()) text.appendChar('z');
+  text.appendChar('!');
+  EXPECT_EQ(text.text()[text.length() - 2], 'z');
+  EXPECT_EQ(text.text()[text.length() - 1], '!');
+  EXPECT_EQ(text.text()[text.length()], 0);
+}
+
 TEST(StringTest, ConcatenationLeavesBothOperands) {
   String a("foo");
   String b("bar");

@@ -9,7 +9,8 @@
 TEST(NameTable, EveryNameKeepsItsValueAsTheTableGrows) {
   NameTable<int> table;
   EXPECT_EQ(table.find("N0"), nullptr);
-  constexpr int count = 20000;
+  // Enough names for the slots and entries to outgrow a large page and move into large-page blocks.
+  constexpr int count = 150000;
   for (int i = 0; i < count; ++i) table.entry("N" + std::to_string(i)) = i + 1;
   table.entry("N") = -1;
   EXPECT_EQ(table.size(), std::size_t(count + 1));
@@ -19,7 +20,7 @@ TEST(NameTable, EveryNameKeepsItsValueAsTheTableGrows) {
     EXPECT_EQ(*found, i + 1) << i;
   }
   EXPECT_EQ(*table.find("N"), -1);
-  for (const char* absent : {"N20000", "N-1", "n0", "N00", ""})
+  for (const char* absent : {"N150000", "N-1", "n0", "N00", ""})
     EXPECT_EQ(table.find(absent), nullptr) << absent;
   // Entering a name again gives back its entry.
   EXPECT_EQ(table.entry("N7"), 8);
