@@ -168,7 +168,7 @@ void runInOrder(int chunks, const std::function<void(int)>& work) {
 int parallelChunkCount(size_t items, size_t minimumPerChunk) {
   const size_t least = std::max<size_t>(minimumPerChunk, 1);
   if (items < 2 * least) return 1;
-  const size_t most = size_t(poolWorkerCount()) + 1;
+  const size_t most = size_t(workerPool().workers()) + 1;
   return int(std::min(most, items / least));
 }
 
