@@ -11,6 +11,7 @@
 
 #include "core/control_point.h"
 #include "core/global_lists.h"
+#include "model/cage_stitching.h"
 #include "model/cage_table.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float kSamePlace = 0.00001f;
 constexpr float kFarAway = 10000000.0f;
 
 using Table = M_<CtrlPolyPoint>;
@@ -35,10 +35,6 @@ Vec3<float> placeOf(const CtrlPolyPoint& entry) {
 float distanceBetween(const Vec3<float>& a, const Vec3<float>& b) {
   const Vec3<float> d = minus(a, b);
   return std::sqrt(dot(d, d));
-}
-
-bool nearInEveryCoordinate(const Vec3<float>& a, const Vec3<float>& b) {
-  return std::fabs(a.x - b.x) < kSamePlace && std::fabs(a.y - b.y) < kSamePlace && std::fabs(a.z - b.z) < kSamePlace;
 }
 
 CtrlPolyPoint entryOf(NurbsPatch* patch, int index, int run) {
@@ -225,8 +221,8 @@ bool mergeSelectedCageRunPair(Quiltex& model) {
       if (!a.corner(k).patch) continue;
       const Vec3<float> p1 = placeOf(a.corner(k)), p2 = placeOf(a.corner(k + 1));
       for (int j = 0; j < 4; ++j) {
-        if (distanceBetween(placeOf(b.corner(j)), p1) >= kSamePlace) continue;
-        if (distanceBetween(placeOf(b.corner(j - 1)), p2) >= kSamePlace) continue;
+        if (distanceBetween(placeOf(b.corner(j)), p1) >= kCageSamePlace) continue;
+        if (distanceBetween(placeOf(b.corner(j - 1)), p2) >= kCageSamePlace) continue;
         FaceWriter merged(4);
         for (const CtrlPolyPoint& corner : {a.corner(k + 3), b.corner(j + 1), b.corner(j + 2), a.corner(k + 2)})
           merged.corner(corner);
@@ -349,7 +345,7 @@ bool faceWithCornerAt(Quiltex& model, const std::vector<bool>& used, int leftOut
     if (face.corners() != 4) continue;
     for (int k = 0; k < 4; ++k) {
       const CtrlPolyPoint c = face.corner(k);
-      if (!c.patch || c.patch == otherThan || !nearInEveryCoordinate(placeOf(c), place)) continue;
+      if (!c.patch || c.patch == otherThan || !atCagePlace(placeOf(c), place)) continue;
       slot = s, cornerNumber = k;
       return true;
     }
@@ -378,7 +374,7 @@ bool findRing(Quiltex& model, std::vector<bool>& used, int slot, int exit, std::
     slots.push_back(next);
     used[size_t(next)] = true;
     place = placeOf(face.corner(entry + 1));
-    closed = nearInEveryCoordinate(place, closing);
+    closed = atCagePlace(place, closing);
   }
   const bool isRing = closed && ring.size() == 3;
   if (!isRing)
@@ -470,7 +466,7 @@ void flattenFace(Quiltex& model, int start) {
   for (int k = 0; k < face.corners(); ++k) {
     const Vec3<float> p = placeOf(face.corner(k));
     const Vec3<float> q = minus(p, scaled(normal, dot(minus(p, c), normal)));
-    moved = moved || !nearInEveryCoordinate(p, q);
+    moved = moved || !atCagePlace(p, q);
     flat.push_back(q);
   }
   if (!moved) return;

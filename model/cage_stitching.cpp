@@ -27,13 +27,6 @@
 
 namespace {
 
-constexpr float kSamePlace = 0.00001f;
-
-// Two design points the stitch takes for one place.
-bool atPlace(const Vec3<float>& p, const Vec3<float>& q) {
-  return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace && std::fabs(p.z - q.z) < kSamePlace;
-}
-
 // A corner of a selected face, read once when the stitch begins: the table entry, its face's place in
 // the selection, its model point and whether it is a border joint of its patch.
 struct Corner {
@@ -185,8 +178,8 @@ class Stitcher {
   }
   bool sameModelPoint(int a, int b) const { return modelPoint(a) == modelPoint(b); }
   bool samePlace(int a, int b) const {
-    return atPlace(entryOf(a).patch->designPoint.at(entryOf(a).index),
-                   entryOf(b).patch->designPoint.at(entryOf(b).index));
+    return atCagePlace(entryOf(a).patch->designPoint.at(entryOf(a).index),
+                       entryOf(b).patch->designPoint.at(entryOf(b).index));
   }
 
   // Every corner of every selected face, read once; the border joints listed under their model points.
@@ -578,11 +571,11 @@ bool closesAsASphere(const NurbsPatch& patch, const SphereGrid& grid) {
 bool polesStandApart(const NurbsPatch& patch, const SphereGrid& grid) {
   const Vec3<float>* place = patch.designPoint.value.data;
   const Vec3<float> top = place[0], bottom = place[grid.at(grid.lastRow(), 0)];
-  if (atPlace(top, bottom)) return false;
+  if (atCagePlace(top, bottom)) return false;
   for (int c = 0; c < grid.columns; ++c)
-    if (!atPlace(place[c], top) || !atPlace(place[grid.at(grid.lastRow(), c)], bottom)) return false;
+    if (!atCagePlace(place[c], top) || !atCagePlace(place[grid.at(grid.lastRow(), c)], bottom)) return false;
   for (int i = grid.columns; i < grid.at(grid.lastRow(), 0); ++i)
-    if (atPlace(place[i], top) || atPlace(place[i], bottom)) return false;
+    if (atCagePlace(place[i], top) || atCagePlace(place[i], bottom)) return false;
   return true;
 }
 

@@ -8,8 +8,19 @@
 // joint sits at the centroid and the points beside it at the edge midpoints of the coarse cage around
 // them, across patch borders as inside a patch.
 
+#include <cmath>
+
 #include "core/array.h"
+#include "core/values.h"
 #include "model/triangle.h"
+
+// The distance on every axis within which the cage takes two design points for one place.
+constexpr float kCageSamePlace = 0.00001f;
+
+inline bool atCagePlace(const Vec3<float>& p, const Vec3<float>& q) {
+  return std::fabs(p.x - q.x) < kCageSamePlace && std::fabs(p.y - q.y) < kCageSamePlace &&
+         std::fabs(p.z - q.z) < kCageSamePlace;
+}
 
 class NurbsPatch;
 class Quiltex;

@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/cage_stitching.h"
 #include "model/quiltex.h"
 #include "modelling/place_grid.h"
 #include "modelling/poly_edit.h"
@@ -187,11 +188,8 @@ void selectWholeBuildsInRectangle(Quiltex& model, PatchTable& table) {
   }
 }
 
-// Two points the drag takes for one place (as the cage stitch does).
-constexpr float kSamePlace = 0.00001f;
-
 PlaceGrid placesOfPickedPoints(const PatchTable& table) {
-  PlaceGrid places(kSamePlace);
+  PlaceGrid places(kCageSamePlace);
   for (int slot = 0; slot < table.count; ++slot) {
     const NurbsPatch* patch = table.data[slot];
     const int index = patch ? slot - patch->firstPointIndex : -1;
