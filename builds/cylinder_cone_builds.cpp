@@ -7,7 +7,6 @@
 #include "builds/revolved_net.h"
 #include "effects/bezier_effects.h"
 #include "model/art.h"
-#include "model/build_cycle_report.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
@@ -240,29 +239,27 @@ Quiltex* ConeBuild::capModel() {
   return dynamic_cast<Quiltex*>(patchList[0u]->model);
 }
 
+// A cap switched on or off, or a radius edit, changes the side too (its rows, and whether an end
+// closes in one vertex), so every patch in use is meshed again, not only the cap.
 void ConeBuild::setCap(FD<bool, Single>& flag, NurbsPatch& cap, bool on) {
   flag.value = on;
   Quiltex* model = capModel();
   if (!on && model) model->deletePatchTriangles(cap);
   update();
-  if (model) model->linkMirrorPartners();
+  if (!model) return;
+  model->linkMirrorPartners();
+  refreshGeneratedPatches();
 }
 
 void ConeBuild::setCapRadius(FD<float, Single>& radius, NurbsPatch& cap, float newRadius) {
   Quiltex* model = capModel();
   const float oldRadius = radius.value;
-  if (newRadius > 0 && oldRadius == 0) {
-    radius.value = newRadius;
-    update();
-    if (!model) return;
-    model->linkMirrorPartners();
-    if (cap.point.value.count > 0) reportingBuildFailures([&] { cap.remeshFromStem(); });
-    return;
-  }
   if (newRadius == 0 && oldRadius > 0 && model) model->deletePatchTriangles(cap);
   radius.value = newRadius;
   update();
-  if (model) model->linkMirrorPartners();
+  if (!model) return;
+  model->linkMirrorPartners();
+  refreshGeneratedPatches();
 }
 
 void ConeBuild::setTopCap(const bool& on) {

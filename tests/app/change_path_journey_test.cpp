@@ -21,6 +21,7 @@
 #include "app/recovery.h"
 #include "app/startup.h"
 #include "app/view_3d_window.h"
+#include "builds/cylinder_cone_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/edit_modes.h"
@@ -116,6 +117,18 @@ const char* const kLathe =
     "DEF D NurbsLathe { part USE Rim translation 0 -1 0 point [0 0, .3 .1, 0 .2] weight [1 1 1] "
     "knot [0 0 0 1 1 1] staves 8 bands 2 } ] }\n";
 
+// A cone tipped towards the viewer, so its top shows; the model keeps its meshes once prepared
+// (keptMeshes), as a new model does. The second has a top radius and its top cap switched off.
+const char* const kCone =
+    "#QLTX V3.007\n"
+    "DEF Hat Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF K ConeBuild { part USE Body height .8 baseRad .4 yCentred TRUE rotation 1 0 0 .8 } ] }\n";
+const char* const kOpenCone =
+    "#QLTX V3.007\n"
+    "DEF Hat Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF K ConeBuild { part USE Body height .8 baseRad .4 topRad .3 topCap FALSE yCentred TRUE "
+    "rotation 1 0 0 .8 } ] }\n";
+
 class ChangePathJourney : public ShellFolders {
  public:
   void SetUp() override {
@@ -155,6 +168,7 @@ class ChangePathJourney : public ShellFolders {
   SphereBuild& sphere() { return *dynamic_cast<SphereBuild*>(ball().build.value[0u].get()); }
   NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
   NurbsLathe& lathe() { return *dynamic_cast<NurbsLathe*>(ball().build.value[0u].get()); }
+  ConeBuild& cone() { return *dynamic_cast<ConeBuild*>(ball().build.value[0u].get()); }
 
   // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
   static void settle() {
@@ -444,6 +458,17 @@ void cornerClickedAndDeleted(ChangePathJourney& j) {
   ChangePathJourney::sendKey(vkDelete);
 }
 
+// The model keeps its meshes from here on, as a model made with "new" does.
+void keptMeshes(ChangePathJourney& j) {
+  j.ball().bnspe.set(true);
+}
+
+// The cone's panel, shown by selecting its row.
+void conePanelShown(ChangePathJourney& j) {
+  selectSceneTreeRowOf(&j.cone());
+  showNodeInNodePanel(&j.cone());
+}
+
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
@@ -686,11 +711,47 @@ INSTANTIATE_TEST_SUITE_P(
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.patch().designPoint), "-.7 -.7 0");
                  }},
         EditPath{"mesh_edit_key", kStoredSheet, sheetPartInPolyEdit, cornerClickedAndDeleted},
+
         EditPath{"typed_transform_scale", kPatch, patchPointsSelected,
                  [](ChangePathJourney&) {
                    ChangePathJourney::sendCtrlKey('T');
                    for (int i = 0; i < 4; ++i) mainLoopPass();  // its four key events
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(g_transformCP->scale), "1.2 1.2 1");
+                 }}),
+    [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
+
+// Edits of a model that keeps its meshes, as a model made with "new" does: the saved file holds the
+// vertices to their printed digits, so a pixel or two on an edge may turn when it is opened again.
+class KeptMeshEditPaths : public EditPaths {};
+
+TEST_P(KeptMeshEditPaths, TheFirstFrameAfterTheEditShowsWhatTheSavedSceneShows) {
+  start(GetParam().scene);
+  keptMeshes(*this);
+  GetParam().prepare(*this);
+  settle();
+  const Pixels before = viewPixels();
+  GetParam().edit(*this);
+  const Pixels edited = firstFrameAfterEdit();
+  EXPECT_GT(differing(before, edited), 50) << "the edit shows";
+  EXPECT_LE(differing(edited, savedAndReopened(), 2), 10) << "as the saved scene shows it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys, KeptMeshEditPaths,
+    testing::Values(
+        // A typed cap radius reshapes the side as well as the cap, and a cap switched on shows.
+        EditPath{"typed_cone_top_radius", kCone, conePanelShown,
+                 [](ChangePathJourney& j) {
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().topRad), ".3");
+                 }},
+        EditPath{"typed_cone_base_radius", kCone, conePanelShown,
+                 [](ChangePathJourney& j) {
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().baseRad), ".2");
+                 }},
+        EditPath{"cone_top_cap_box", kOpenCone, conePanelShown,
+                 [](ChangePathJourney& j) {
+                   FieldButton& box = ChangePathJourney::editorOf(j.cone().topCap);
+                   ChangePathJourney::clickPart(box, box.partBase);
                  }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 

@@ -446,31 +446,61 @@ TEST_F(ShapeBuilds, TheConesPatchListHoldsTheCapsInUse) {
   EXPECT_THROW(cone.topCap.set(false), M_<Ptr<NurbsPatch>>*);
 }
 
-TEST_F(ShapeBuilds, SwitchingAConeCapOffOrToNoRadiusDeletesItsTriangles) {
-  Part& tip = addTop("tip", 3);
+// How many of the part's triangles have a corner on a vertex the patch generated, and the farthest
+// such vertex from the y axis.
+struct PatchMesh {
+  int triangles = 0;
+  float widest = 0;
+};
+
+PatchMesh meshOf(const Art& part, const NurbsPatch* patch) {
+  PatchMesh mesh;
+  for (const S_Triangle& triangle : part.triangles) {
+    bool fromPatch = false;
+    for (const S_Corner& corner : triangle.corners) {
+      const Art& owner = *corner.owner;
+      if (corner.vertex >= owner.vertexPatches.count || owner.vertexPatches[unsigned(corner.vertex)] != patch)
+        continue;
+      fromPatch = true;
+      const Vec3<float>& p = owner.coord.value[unsigned(corner.vertex)];
+      mesh.widest = std::max(mesh.widest, std::sqrt(p.x * p.x + p.z * p.z));
+    }
+    mesh.triangles += fromPatch;
+  }
+  return mesh;
+}
+
+// In a model that keeps its meshes: a cap switched off or to no radius loses its triangles, one
+// switched on is meshed, and a radius edit meshes the side again.
+TEST_F(ShapeBuilds, ConeCapAndRadiusEditsMeshTheConeAgain) {
+  Part& tip = addTop("tip", 0);
   ConeBuild& cone = addBuild<ConeBuild>(&tip);
   cone.topRad.value = 0.1f;
   cone.update();
   model->rebuildParts();
   model->linkMirrorPartners();
-  model->bnspe.value = true;
-  const auto meshTopCap = [&] {
-    tip.vertexPatches = M_<NurbsPatch*>{cone.topPatch.get(), cone.topPatch.get(), cone.topPatch.get()};
-    addOwnTriangle(tip, 0, 1, 2);
-    addOwnTriangle(tip, 2, 1, 0);
-  };
-  meshTopCap();
+  model->bnspe.set(true);  // meshes every patch from its Stem
+  const NurbsPatch* top = cone.topPatch.get();
+  const NurbsPatch* side = cone.sidePatch.get();
+  ASSERT_GT(meshOf(tip, top).triangles, 0);
+
   cone.topCap.set(false);
-  EXPECT_EQ(tip.triangles.count, 0);
+  EXPECT_EQ(meshOf(tip, top).triangles, 0);
+  EXPECT_GT(meshOf(tip, side).triangles, 0);
   EXPECT_EQ(cone.patchCount(), 2);
 
   cone.topCap.set(true);
   EXPECT_EQ(cone.patchCount(), 3);
-  meshTopCap();
-  cone.baseRad.set(0.2f);  // a radius that stays above 0 deletes nothing
-  EXPECT_EQ(tip.triangles.count, 2);
+  const int capTriangles = meshOf(tip, top).triangles;
+  EXPECT_GT(capTriangles, 0) << "the cap switched on is meshed";
+
+  cone.baseRad.set(0.2f);
+  EXPECT_EQ(meshOf(tip, top).triangles, capTriangles) << "a radius that stays above 0 keeps the cap";
+  EXPECT_NEAR(meshOf(tip, side).widest, 0.2f, 1e-4f) << "the side is meshed at its new radius";
+
   cone.topRad.set(0);
-  EXPECT_EQ(tip.triangles.count, 0);
+  EXPECT_EQ(meshOf(tip, top).triangles, 0);
+  EXPECT_GT(meshOf(tip, side).triangles, 0);
   EXPECT_EQ(cone.patchCount(), 2);
   EXPECT_EQ(model->patches.count, 2);
 }
