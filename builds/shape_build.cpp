@@ -51,22 +51,32 @@ Ptr<NurbsPatch> ShapeBuild::makeOwnedPatch(bool withStem) {
 // ---------------------------------------------------------------------------
 // Field handlers
 
+namespace {
+
+// The build generated again, and its model marked so that the next frame shows the new placing.
+void regenerateAndMark(ShapeBuild& build) {
+  build.update();
+  markBuildChanged(build);
+}
+
+}  // namespace
+
 void ShapeBuild::MirroredTranslation::set(const Vec3<float>& newValue) {
   value = newValue;
-  owner->update();
+  regenerateAndMark(*owner);
   auto* partner = dynamic_cast<ShapeBuild*>(owner->mirrorPartner());
   if (!partner) return;
   partner->translation.value = {-newValue.x, newValue.y, newValue.z};
-  partner->update();
+  regenerateAndMark(*partner);
 }
 
 void ShapeBuild::MirroredRotation::set(const Rotation& newValue) {
   value = newValue;
-  owner->update();
+  regenerateAndMark(*owner);
   auto* partner = dynamic_cast<ShapeBuild*>(owner->mirrorPartner());
   if (!partner) return;
   partner->rotation.value = {newValue.x, -newValue.y, -newValue.z, newValue.angle};
-  partner->update();
+  regenerateAndMark(*partner);
 }
 
 void ShapeBuild::MirrorFlag::set(const bool& on) {

@@ -752,6 +752,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ChangePathJourney& j) {
                    FieldButton& box = ChangePathJourney::editorOf(j.cone().topCap);
                    ChangePathJourney::clickPart(box, box.partBase);
+                 }},
+        // A typed placing moves and turns the build.
+        EditPath{"typed_build_translation", kCone, conePanelShown,
+                 [](ChangePathJourney& j) {
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().translation), ".2 .1 0");
+                 }},
+        EditPath{"typed_build_rotation", kCone, conePanelShown,
+                 [](ChangePathJourney& j) {
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().rotation), "1 0 0 .3");
                  }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
