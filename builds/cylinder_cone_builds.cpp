@@ -170,16 +170,19 @@ void switchCapBands(float oldHeight, float newHeight, FD<int, Single>& capBands)
 
 }  // namespace
 
+// The cap's band count may change with its height, so the build is meshed again, not only moved.
 void CylinderBuild::setTopHeight(const float& newHeight) {
   switchCapBands(topHeight.value, newHeight, topBands);
   topHeight.value = newHeight;
   update();
+  refreshGeneratedPatches();
 }
 
 void CylinderBuild::setBaseHeight(const float& newHeight) {
   switchCapBands(baseHeight.value, newHeight, baseBands);
   baseHeight.value = newHeight;
   update();
+  refreshGeneratedPatches();
 }
 
 void CylinderBuild::setControlNet(int staves, int bands) {

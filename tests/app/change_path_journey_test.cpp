@@ -129,6 +129,13 @@ const char* const kOpenCone =
     "build [ DEF K ConeBuild { part USE Body height .8 baseRad .4 topRad .3 topCap FALSE yCentred TRUE "
     "rotation 1 0 0 .8 } ] }\n";
 
+// A cylinder tipped towards the viewer, so its top cap shows (its caps are meshed once the model
+// keeps its meshes).
+const char* const kCylinder =
+    "#QLTX V3.007\n"
+    "DEF Can Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF K CylinderBuild { part USE Body height .6 radius .4 yCentred TRUE rotation 1 0 0 .8 } ] }\n";
+
 class ChangePathJourney : public ShellFolders {
  public:
   void SetUp() override {
@@ -169,6 +176,7 @@ class ChangePathJourney : public ShellFolders {
   NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
   NurbsLathe& lathe() { return *dynamic_cast<NurbsLathe*>(ball().build.value[0u].get()); }
   ConeBuild& cone() { return *dynamic_cast<ConeBuild*>(ball().build.value[0u].get()); }
+  CylinderBuild& cylinder() { return *dynamic_cast<CylinderBuild*>(ball().build.value[0u].get()); }
 
   // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
   static void settle() {
@@ -469,6 +477,11 @@ void conePanelShown(ChangePathJourney& j) {
   showNodeInNodePanel(&j.cone());
 }
 
+void cylinderPanelShown(ChangePathJourney& j) {
+  selectSceneTreeRowOf(&j.cylinder());
+  showNodeInNodePanel(&j.cylinder());
+}
+
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
@@ -711,7 +724,6 @@ INSTANTIATE_TEST_SUITE_P(
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.patch().designPoint), "-.7 -.7 0");
                  }},
         EditPath{"mesh_edit_key", kStoredSheet, sheetPartInPolyEdit, cornerClickedAndDeleted},
-
         EditPath{"typed_transform_scale", kPatch, patchPointsSelected,
                  [](ChangePathJourney&) {
                    ChangePathJourney::sendCtrlKey('T');
@@ -761,6 +773,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditPath{"typed_build_rotation", kCone, conePanelShown,
                  [](ChangePathJourney& j) {
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().rotation), "1 0 0 .3");
+                 }},
+        // A cylinder's typed cap height domes its top.
+        EditPath{"typed_cylinder_top_height", kCylinder, cylinderPanelShown,
+                 [](ChangePathJourney& j) {
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cylinder().topHeight), ".3");
                  }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
