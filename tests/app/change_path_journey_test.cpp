@@ -117,8 +117,8 @@ const char* const kLathe =
     "DEF D NurbsLathe { part USE Rim translation 0 -1 0 point [0 0, .3 .1, 0 .2] weight [1 1 1] "
     "knot [0 0 0 1 1 1] staves 8 bands 2 } ] }\n";
 
-// A cone tipped towards the viewer, so its top shows; the model keeps its meshes once prepared
-// (keptMeshes), as a new model does. The second has a top radius and its top cap switched off.
+// A cone tipped towards the viewer, so its top shows. The second has a top radius and its top cap
+// switched off.
 const char* const kCone =
     "#QLTX V3.007\n"
     "DEF Hat Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
@@ -175,8 +175,6 @@ class ChangePathJourney : public ShellFolders {
   SphereBuild& sphere() { return *dynamic_cast<SphereBuild*>(ball().build.value[0u].get()); }
   NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
   NurbsLathe& lathe() { return *dynamic_cast<NurbsLathe*>(ball().build.value[0u].get()); }
-  ConeBuild& cone() { return *dynamic_cast<ConeBuild*>(ball().build.value[0u].get()); }
-  CylinderBuild& cylinder() { return *dynamic_cast<CylinderBuild*>(ball().build.value[0u].get()); }
 
   // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
   static void settle() {
@@ -384,16 +382,25 @@ struct EditPath {
   std::function<void(ChangePathJourney&)> edit;
 };
 
-class EditPaths : public ChangePathJourney, public testing::WithParamInterface<EditPath> {};
+class EditPaths : public ChangePathJourney, public testing::WithParamInterface<EditPath> {
+ protected:
+  // The scene started (its model keeping its meshes from then on, as a model made with "new" does,
+  // when meshesKept) and prepared, then the edit, which must show: the first frame after it.
+  Pixels editedFrame(bool meshesKept = false) {
+    start(GetParam().scene);
+    if (meshesKept) ball().bnspe.set(true);
+    GetParam().prepare(*this);
+    settle();
+    const Pixels before = viewPixels();
+    GetParam().edit(*this);
+    const Pixels edited = firstFrameAfterEdit();
+    EXPECT_GT(differing(before, edited), 50) << "the edit shows";
+    return edited;
+  }
+};
 
 TEST_P(EditPaths, TheFirstFrameAfterTheEditShowsWhatTheSavedSceneShows) {
-  start(GetParam().scene);
-  GetParam().prepare(*this);
-  settle();
-  const Pixels before = viewPixels();
-  GetParam().edit(*this);
-  const Pixels edited = firstFrameAfterEdit();
-  EXPECT_GT(differing(before, edited), 50) << "the edit shows";
+  const Pixels edited = editedFrame();
   EXPECT_EQ(differing(edited, savedAndReopened()), 0) << "as the saved scene shows it";
 }
 
@@ -466,20 +473,34 @@ void cornerClickedAndDeleted(ChangePathJourney& j) {
   ChangePathJourney::sendKey(vkDelete);
 }
 
-// The model keeps its meshes from here on, as a model made with "new" does.
-void keptMeshes(ChangePathJourney& j) {
-  j.ball().bnspe.set(true);
+// The panel of the model's first build, shown by selecting its row.
+void buildPanelShown(ChangePathJourney& j) {
+  Node* build = j.ball().build.value[0u].get();
+  selectSceneTreeRowOf(build);
+  showNodeInNodePanel(build);
 }
 
-// The cone's panel, shown by selecting its row.
-void conePanelShown(ChangePathJourney& j) {
-  selectSceneTreeRowOf(&j.cone());
-  showNodeInNodePanel(&j.cone());
+// The field of the model's first build (of class B) as its panel edits it.
+template <class B, class F>
+F& fieldOfBuild(ChangePathJourney& j, F B::*field) {
+  return dynamic_cast<B&>(*j.ball().build.value[0u]).*field;
 }
 
-void cylinderPanelShown(ChangePathJourney& j) {
-  selectSceneTreeRowOf(&j.cylinder());
-  showNodeInNodePanel(&j.cylinder());
+// The text typed into that field's editor.
+template <class B, class F>
+std::function<void(ChangePathJourney&)> typedIntoBuild(F B::*field, const char* text) {
+  return [field, text](ChangePathJourney& j) {
+    ChangePathJourney::typeInto(ChangePathJourney::editorOf(fieldOfBuild(j, field)), text);
+  };
+}
+
+// A click on that field's check box.
+template <class B, class F>
+std::function<void(ChangePathJourney&)> clickedInBuild(F B::*field) {
+  return [field](ChangePathJourney& j) {
+    FieldButton& box = ChangePathJourney::editorOf(fieldOfBuild(j, field));
+    ChangePathJourney::clickPart(box, box.partBase);
+  };
 }
 
 void radiusEditedAndUndone(ChangePathJourney& j) {
@@ -737,14 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
 class KeptMeshEditPaths : public EditPaths {};
 
 TEST_P(KeptMeshEditPaths, TheFirstFrameAfterTheEditShowsWhatTheSavedSceneShows) {
-  start(GetParam().scene);
-  keptMeshes(*this);
-  GetParam().prepare(*this);
-  settle();
-  const Pixels before = viewPixels();
-  GetParam().edit(*this);
-  const Pixels edited = firstFrameAfterEdit();
-  EXPECT_GT(differing(before, edited), 50) << "the edit shows";
+  const Pixels edited = editedFrame(true);
   EXPECT_LE(differing(edited, savedAndReopened(), 2), 10) << "as the saved scene shows it";
 }
 
@@ -752,33 +766,16 @@ INSTANTIATE_TEST_SUITE_P(
     Journeys, KeptMeshEditPaths,
     testing::Values(
         // A typed cap radius reshapes the side as well as the cap, and a cap switched on shows.
-        EditPath{"typed_cone_top_radius", kCone, conePanelShown,
-                 [](ChangePathJourney& j) {
-                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().topRad), ".3");
-                 }},
-        EditPath{"typed_cone_base_radius", kCone, conePanelShown,
-                 [](ChangePathJourney& j) {
-                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().baseRad), ".2");
-                 }},
-        EditPath{"cone_top_cap_box", kOpenCone, conePanelShown,
-                 [](ChangePathJourney& j) {
-                   FieldButton& box = ChangePathJourney::editorOf(j.cone().topCap);
-                   ChangePathJourney::clickPart(box, box.partBase);
-                 }},
+        EditPath{"typed_cone_top_radius", kCone, buildPanelShown, typedIntoBuild(&ConeBuild::topRad, ".3")},
+        EditPath{"typed_cone_base_radius", kCone, buildPanelShown, typedIntoBuild(&ConeBuild::baseRad, ".2")},
+        EditPath{"cone_top_cap_box", kOpenCone, buildPanelShown, clickedInBuild(&ConeBuild::topCap)},
         // A typed placing moves and turns the build.
-        EditPath{"typed_build_translation", kCone, conePanelShown,
-                 [](ChangePathJourney& j) {
-                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().translation), ".2 .1 0");
-                 }},
-        EditPath{"typed_build_rotation", kCone, conePanelShown,
-                 [](ChangePathJourney& j) {
-                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cone().rotation), "1 0 0 .3");
-                 }},
+        EditPath{"typed_build_translation", kCone, buildPanelShown,
+                 typedIntoBuild(&ConeBuild::translation, ".2 .1 0")},
+        EditPath{"typed_build_rotation", kCone, buildPanelShown, typedIntoBuild(&ConeBuild::rotation, "1 0 0 .3")},
         // A cylinder's typed cap height domes its top.
-        EditPath{"typed_cylinder_top_height", kCylinder, cylinderPanelShown,
-                 [](ChangePathJourney& j) {
-                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.cylinder().topHeight), ".3");
-                 }}),
+        EditPath{"typed_cylinder_top_height", kCylinder, buildPanelShown,
+                 typedIntoBuild(&CylinderBuild::topHeight, ".3")}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
 }  // namespace
