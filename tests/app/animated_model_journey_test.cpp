@@ -1,6 +1,7 @@
 // An animated model in the program with its scene tree open: saved in the animation mode it opens
 // again in that mode with its animation panel; undo and redo, which read the scene again, keep that
-// panel on the Anim; a part's field keyed into a new track lists the track in the tree at once.
+// panel on the Anim; a part's field keyed into a new track lists the track in the tree at once; a new
+// Function dropped from the node bar leaves the animation's script running.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,13 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "nodes/function.h"
+#include "render/renderer.h"
 #include "platform/keys.h"
 #include "tests/app/started_program.h"
 #include "tests/sceneio/node_named.h"
 #include "ui/control_panel.h"
+#include "ui/node_bar.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/window_stack.h"
@@ -148,6 +152,48 @@ TEST_F(StartUp, AKeyThatMakesANewTrackListsItInTheOpenSceneTree) {
   // A press on the part's row in the tree goes on as usual (no error message).
   clickRow(findSceneTreeItemIndex(&arm));
   EXPECT_FALSE(currentMessageWin && isWindowOpen(currentMessageWin.get()));
+}
+
+// The scene tree's node bar icon of the type dragged onto the row's name (the bar stands where the
+// tree put it, or where the user dragged it).
+void dragNodeBarIconOntoRow(int type, int row) {
+  const SceneTree& tree = *sceneTreeWindow;
+  const DragNode& bar = *tree.nodeBar;
+  for (int column = 0; column < bar.columns.count; ++column)
+    for (int cell = 0; cell < bar.columns.data[column].count; ++cell) {
+      if (bar.columns.data[column].data[cell] != type) continue;
+      const bool placed = tree.nodeBarX >= 0;
+      const int barX = placed ? tree.nodeBarX : bar.x, barY = placed ? tree.nodeBarY : bar.y;
+      const int x = tree.x + barX + 16 * column + 8, y = tree.y + barY + 12 + 16 * cell + 8;
+      const int rowY = tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8;
+      sendMouseNow(WindowEventKind::mouseMove, x, y);
+      sendMouseNow(WindowEventKind::buttonDown, x, y);
+      sendMouseNow(WindowEventKind::mouseMove, tree.x + 80, rowY);
+      sendMouseNow(WindowEventKind::buttonUp, tree.x + 80, rowY);
+      return;
+    }
+  FAIL() << "no icon of the type in the node bar";
+}
+
+TEST_F(StartUp, ANewFunctionFromTheNodeBarLeavesTheAnimationsScriptRunning) {
+  options.commandLine = writeFile("turning.qltx", turningPart(kAnimationModeBit, kTreeOpen)).c_str();
+  ASSERT_TRUE(startUp(options));
+  Art& arm = nodeNamedUnder<Art>(currentScene.get(), "arm");
+  renderFrame();
+  ASSERT_NEAR(arm.rotation.value.angle, 1.570796f, 1e-4) << "posed at the slider's end";
+  dragNodeBarIconOntoRow(int(NodeTypeId::Function), 0);
+  const M_<Ptr<Node>>& children = currentScene->children.value;
+  ASSERT_EQ(children.count, 3);
+  ASSERT_EQ(children.data[2]->typeId(), int(NodeTypeId::Function)) << "the new Function is the scene's";
+
+  Anim& walk = *openedAnim();
+  auto* onFrame = dynamic_cast<Function*>(walk.onFrame.value.get());
+  ASSERT_TRUE(onFrame);
+  EXPECT_TRUE(onFrame->compiled);
+  // The slider at the start turns the part back to its rest.
+  walk.slider.set(0);
+  renderFrame();
+  EXPECT_NEAR(arm.rotation.value.angle, 0, 1e-4) << "the onFrame lines still pose the part";
 }
 
 }  // namespace
