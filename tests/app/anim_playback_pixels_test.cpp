@@ -44,6 +44,7 @@
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
@@ -162,15 +163,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   // A press on the arrow of the node panel's editor of the field (part 4 turns about +z, 5 about -z);
   // with Ctrl held the arrow turns by a quarter.
   static void pressArrow(Field& field, int part) {
-    ASSERT_TRUE(nodeControlPanel);
-    ControlPanel& panel = *nodeControlPanel;
-    for (const Ptr<FieldButton>& b : panel.fieldButtons) {
-      if (b->field != &field) continue;
-      const ButtonPoint at = b->partCenter(part);
-      clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
-      return;
-    }
-    FAIL() << "no editor of the field";
+    ASSERT_TRUE(pressNodePanelArrow(field, part)) << "no editor of the field";
   }
   // The slider dragged from where it stands to the fraction t and let go.
   static void dragSliderTo(AnimControlPanel& panel, double t) {

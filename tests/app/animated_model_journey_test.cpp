@@ -8,10 +8,10 @@
 #include <string>
 
 #include "anim/anim.h"
+#include "anim/auto_capture.h"
 #include "app/recovery.h"
 #include "app/startup.h"
 #include "commands/anim_control_panel.h"
-#include "anim/auto_capture.h"
 #include "core/edit_mode.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -21,8 +21,9 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "nodes/function.h"
-#include "render/renderer.h"
 #include "platform/keys.h"
+#include "render/renderer.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/started_program.h"
 #include "tests/sceneio/node_named.h"
 #include "ui/control_panel.h"
@@ -36,17 +37,19 @@ namespace {
 // A part keyed to turn by a quarter in one second, in the edit mode and window layout given, as the
 // program writes it. Its rows: 0 the scene, 1 the model, 2 its effect, 3 the part, 4 the Anim.
 std::string turningPart(int mode, const char* layout, bool keyed = true) {
-  const std::string anim = keyed ? "DEF walk Anim { slider 1 children [ DEF turn OrientationInterpolator { key [0 1]\n"
-                                   "keyValue [0 0 1 0, 0 0 1 1.570796] } ]\n"
-                                   "void onFrame(float v){\nturn.set_fraction = v;\n"
-                                   "arm.rotation = turn.value_changed;\n}\n}"
-                                 : "DEF walk Anim {}";
+  const std::string anim =
+      keyed ? "DEF walk Anim { slider 1 children [ DEF turn OrientationInterpolator { key [0 1]\n"
+              "keyValue [0 0 1 0, 0 0 1 1.570796] } ]\n"
+              "void onFrame(float v){\nturn.set_fraction = v;\n"
+              "arm.rotation = turn.value_changed;\n}\n}"
+            : "DEF walk Anim {}";
   return "#VRML V2.0 utf8\n"
          "Scene { mode " +
          std::to_string(mode) + " selLine 3 " + layout +
          "\n"
          "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
-         "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n" +
+         "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } "
+         "}\n" +
          anim + " ] }\n";
 }
 
@@ -107,27 +110,9 @@ void sendMouseNow(WindowEventKind kind, int x, int y) {
   handleWindowEvent(event);
 }
 
-void clickAt(int x, int y) {
-  sendMouseNow(WindowEventKind::mouseMove, x, y);
-  sendMouseNow(WindowEventKind::buttonDown, x, y);
-  sendMouseNow(WindowEventKind::buttonUp, x, y);
-}
-
 void clickRow(int row) {
-  clickAt(sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8);
-}
-
-// A press on the node panel's arrow of the field (part 4 turns about +z; with Ctrl, a quarter).
-void pressArrow(Field& field, int part) {
-  ASSERT_TRUE(nodeControlPanel);
-  ControlPanel& panel = *nodeControlPanel;
-  for (const Ptr<FieldButton>& b : panel.fieldButtons) {
-    if (b->field != &field) continue;
-    const ButtonPoint at = b->partCenter(part);
-    clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
-    return;
-  }
-  FAIL() << "no editor of the field";
+  clickAt(sceneTreeWindow->x + 60,
+          sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8);
 }
 
 TEST_F(StartUp, AKeyThatMakesANewTrackListsItInTheOpenSceneTree) {
@@ -141,7 +126,7 @@ TEST_F(StartUp, AKeyThatMakesANewTrackListsItInTheOpenSceneTree) {
 
   ASSERT_TRUE(g_autoCapture);
   heldKeys().press(vkLeftControl);
-  pressArrow(arm.rotation, 4);
+  ASSERT_TRUE(pressNodePanelArrow(arm.rotation, 4));
   heldKeys().clear();
   Anim& walk = nodeNamedUnder<Anim>(currentScene.get(), "walk");
   ASSERT_EQ(walk.children.value.count, 1) << "the key made a track";
