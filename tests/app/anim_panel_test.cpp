@@ -42,7 +42,6 @@
 #include "nodes/pose_clipboard.h"
 #include "nodes/sample_pose.h"
 #include "nurbs/nurbs_patch.h"
-#include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/sceneio/node_named.h"
 #include "tests/ui/ui_fixture.h"
@@ -147,7 +146,15 @@ class AnimPanel : public ShellFolders {
   }
   // A press on an arrow of the node panel's editor of the field.
   static void pressArrow(Field& field, int part) {
-    ASSERT_TRUE(pressNodePanelArrow(field, part)) << "no editor of the field";
+    ASSERT_TRUE(nodeControlPanel);
+    ControlPanel& panel = *nodeControlPanel;
+    for (const Ptr<FieldButton>& b : panel.fieldButtons) {
+      if (b->field != &field) continue;
+      const ButtonPoint at = b->partCenter(part);
+      clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
+      return;
+    }
+    FAIL() << "no editor of the field";
   }
   static std::vector<float> keys(const M_<float>& list) { return {list.begin(), list.end()}; }
 

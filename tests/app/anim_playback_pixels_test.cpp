@@ -137,19 +137,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
     rebuildSceneTreeList();
   }
 
-  static void send(WindowEventKind kind, int x, int y) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
-  static void clickAt(int x, int y) {
-    send(WindowEventKind::mouseMove, x, y);
-    send(WindowEventKind::buttonDown, x, y);
-    send(WindowEventKind::buttonUp, x, y);
-  }
+  static void send(WindowEventKind kind, int x, int y) { sendLeftMouse(kind, x, y); }
   static void clickToolBarButton(const char* command) {
     for (ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()})
       for (const Ptr<Button>& entry : bar->buttons ? *bar->buttons : bar->ownButtons) {

@@ -101,15 +101,6 @@ TEST_F(StartUp, UndoAndRedoKeepTheAnimationPanelOnTheAnimTheyReadAgain) {
   EXPECT_EQ(animInItsOwnPanelAlone(), openedAnim()) << "after redo";
 }
 
-void sendMouseNow(WindowEventKind kind, int x, int y) {
-  WindowEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = MouseButton::left;
-  handleWindowEvent(event);
-}
-
 void clickRow(int row) {
   clickAt(sceneTreeWindow->x + 60,
           sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8);
@@ -151,10 +142,10 @@ void dragNodeBarIconOntoRow(int type, int row) {
       const int barX = placed ? tree.nodeBarX : bar.x, barY = placed ? tree.nodeBarY : bar.y;
       const int x = tree.x + barX + 16 * column + 8, y = tree.y + barY + 12 + 16 * cell + 8;
       const int rowY = tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8;
-      sendMouseNow(WindowEventKind::mouseMove, x, y);
-      sendMouseNow(WindowEventKind::buttonDown, x, y);
-      sendMouseNow(WindowEventKind::mouseMove, tree.x + 80, rowY);
-      sendMouseNow(WindowEventKind::buttonUp, tree.x + 80, rowY);
+      sendLeftMouse(WindowEventKind::mouseMove, x, y);
+      sendLeftMouse(WindowEventKind::buttonDown, x, y);
+      sendLeftMouse(WindowEventKind::mouseMove, tree.x + 80, rowY);
+      sendLeftMouse(WindowEventKind::buttonUp, tree.x + 80, rowY);
       return;
     }
   FAIL() << "no icon of the type in the node bar";

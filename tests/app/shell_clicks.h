@@ -6,17 +6,21 @@
 #include "ui/control_panel.h"
 #include "ui/window.h"
 
+// One left-button mouse event through the shell at the point.
+inline void sendLeftMouse(WindowEventKind kind, int x, int y) {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.button = MouseButton::left;
+  handleWindowEvent(event);
+}
+
 // The mouse through the shell: to the point, pressed and released there.
 inline void clickAt(int x, int y) {
   for (WindowEventKind kind :
-       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
+       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
+    sendLeftMouse(kind, x, y);
 }
 
 inline void clickButton(const Window& window, const Button& button) {
