@@ -7,6 +7,7 @@
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/node_type_declaration.h"
@@ -148,6 +149,8 @@ bool bindTrack(Anim& anim, Node& target, int fieldIndex, Node& track, int kind) 
   }
   anim.children.value.append(&track);
   rebuildScripts();
+  // The scene tree lists the new track and the binding lines the compile made.
+  rebuildSceneTree();
   return true;
 }
 

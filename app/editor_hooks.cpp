@@ -84,6 +84,7 @@
 #include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
 #include "ui/tool_bar.h"
@@ -157,7 +158,10 @@ void installEditorHooks() {
     if (interpolator && part) interpolator->prepare(fraction, *part);
   };
   hooks.refreshToolBarToggles = paintToolBarToggles;
-  hooks.rebuildSceneTree = rebuildSceneTreeList;
+  hooks.rebuildSceneTree = [] {
+    rebuildSceneTreeList();
+    if (sceneTreeWindow) sceneTreeWindow->paint();
+  };
   hooks.compositeWindows = compositeWindowStack;
   hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
   hooks.recreateWindowSurfaces = [] {

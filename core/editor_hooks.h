@@ -213,7 +213,7 @@ void repaintNodePanel();
 void repaintControlPanels();
 // Sets the tool bar's toggle pictures from the edit-mode bits and repaints it.
 void refreshToolBarToggles();
-// Rebuilds the scene-tree rows from the open scene.
+// Rebuilds the scene-tree rows from the open scene and repaints the scene tree window.
 void rebuildSceneTree();
 // Takes away the routes whose other end is not listed in the scene tree (the scene tree's
 // removeDanglingRoutes; nothing while unset).

@@ -4,7 +4,8 @@
 // (setup code of builds) read with it, as one program.
 
 // Compiles and links them; a failure is logged with the function, line and
-// reason, and every function then keeps and writes back its text.
+// reason, and every function then keeps and writes back its text. A function without text yet (a
+// Function node just made) stays out of the program, uncompiled.
 bool compileSceneScriptFunctions();
 
 // Refills the script functions from the Function nodes of the scene-tree rows, in row order, so that

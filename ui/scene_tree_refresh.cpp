@@ -16,6 +16,7 @@
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
+#include "nodes/node_lists.h"
 #include "nodes/viewpoint_view.h"
 #include "sceneio/scene_tree_script_edit.h"
 #include "script/missing_node_lines.h"
@@ -176,7 +177,8 @@ void showSelectedNodeInPanel() {
 namespace {
 
 // The rows, the routes, script lines and mirror links that depend on them, the script functions,
-// the selection and its text, and the scripts compiled against the edited tree.
+// the selection and its text, and the scripts compiled against the edited tree. A compile makes the
+// functions' code lines anew, so the rows that list them are made again after it.
 void refreshRowsAndLinks() {
   rebuildSceneTreeList();
   forgetHairLocksOutsideTheTree();
@@ -187,6 +189,7 @@ void refreshRowsAndLinks() {
   clampSelectionIntoRows();
   loadSelectionIntoTextCell();
   rebuildScripts();
+  if (scriptFunctions.count > 0 || scriptMemberFunctions.count > 0) rebuildSceneTreeList();
 }
 
 // The poly-edit selection, the selected Hair and the mirror partners of the selected model.

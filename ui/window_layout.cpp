@@ -54,6 +54,25 @@ void restorePanel(Node* node, const Vec2<float>& position, const Vec2<float>& si
   bringWindowToFront(nodeControlPanel.get());
 }
 
+// The panel of its own that the node opened (an Anim's, a Video's, a WaveToPoly's); none for a node
+// whose class has none.
+Window* openOwnPanelOf(Node* node) {
+  showNodeOwnPanel(node);
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack.data[i].get());
+    if (panel && panel != nodeControlPanel.get() && panel->shownNode.get() == node) return panel;
+  }
+  return nullptr;
+}
+
+// A node opens in its own panel when its class has one, else in the scene tree's node panel.
+void restoreNodePanel(Node* node, const Vec2<float>& position, const Vec2<float>& size) {
+  Window* own = openOwnPanelOf(node);
+  if (!own) return restorePanel(node, position, size);
+  place(*own, position, size);
+  bringWindowToFront(own);
+}
+
 // The palette opens again as its entry says (the colour-coded painting mode's only while the scene
 // paints colour-coded control points) and takes the saved place.
 void restorePalette(int index, int code, const Vec2<float>& position, const Vec2<float>& size) {
@@ -81,12 +100,12 @@ void restoreEntry(Scene& scene, int i) {
     case paintPaletteCode:
       return restorePalette(i, code, position, size);
     case selectedPanelCode:
-      if (Node* node = selectedNodeIfAny()) return restorePanel(node, position, size);
+      if (Node* node = selectedNodeIfAny()) return restoreNodePanel(node, position, size);
       return logSkipped(i, "the selected row is outside the rows");
     default:
       if (code < paintPaletteCode) return logSkipped(i, "unknown window code");
       if (code >= sceneTreeRows.count) return logSkipped(i, "row outside the rows");
-      restorePanel(sceneTreeRows.data[code].node.get(), position, size);
+      restoreNodePanel(sceneTreeRows.data[code].node.get(), position, size);
   }
 }
 

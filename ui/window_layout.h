@@ -13,8 +13,10 @@ class Scene;
 // Replaces the scene's layout lists with the open windows.
 void saveWindowLayout(Scene* scene);
 // Closes the panels (a panel showing a Demo stays) and the scene tree, then opens and places the
-// windows the scene's lists name. An entry is checked first: a row outside the rows, a code that
-// names no window or lists of unequal length are skipped with a log line, and the rest restored.
+// windows the scene's lists name; a node whose class has a panel of its own (an Anim, a Video, a
+// WaveToPoly) opens in that panel, any other in the scene tree's node panel. An entry is checked
+// first: a row outside the rows, a code that names no window or lists of unequal length are skipped
+// with a log line, and the rest restored.
 void restoreWindowLayout(Scene* scene);
 // Closes every open control panel whose node is not a Demo.
 void closeControlPanelsExceptDemo();

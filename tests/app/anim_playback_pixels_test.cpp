@@ -44,6 +44,7 @@
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
@@ -136,19 +137,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
     rebuildSceneTreeList();
   }
 
-  static void send(WindowEventKind kind, int x, int y) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
-  static void clickAt(int x, int y) {
-    send(WindowEventKind::mouseMove, x, y);
-    send(WindowEventKind::buttonDown, x, y);
-    send(WindowEventKind::buttonUp, x, y);
-  }
+  static void send(WindowEventKind kind, int x, int y) { sendLeftMouse(kind, x, y); }
   static void clickToolBarButton(const char* command) {
     for (ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()})
       for (const Ptr<Button>& entry : bar->buttons ? *bar->buttons : bar->ownButtons) {
@@ -162,15 +151,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   // A press on the arrow of the node panel's editor of the field (part 4 turns about +z, 5 about -z);
   // with Ctrl held the arrow turns by a quarter.
   static void pressArrow(Field& field, int part) {
-    ASSERT_TRUE(nodeControlPanel);
-    ControlPanel& panel = *nodeControlPanel;
-    for (const Ptr<FieldButton>& b : panel.fieldButtons) {
-      if (b->field != &field) continue;
-      const ButtonPoint at = b->partCenter(part);
-      clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
-      return;
-    }
-    FAIL() << "no editor of the field";
+    ASSERT_TRUE(pressNodePanelArrow(field, part)) << "no editor of the field";
   }
   // The slider dragged from where it stands to the fraction t and let go.
   static void dragSliderTo(AnimControlPanel& panel, double t) {
