@@ -476,11 +476,12 @@ void updateConvertToPatch(ConvertToPatch& options) {
   auto* partner = dynamic_cast<Build*>(options.partner.get());
   SphereBuild* loneSphere = loneStitchedSphere(options, *build, partner);
   convertBuildControlNet(options, *build, *model, options.savedStems, start, loneSphere);
-  if (partner) {
+  if (partner)
     convertBuildControlNet(options, *partner, *model, options.partnerStems, model->cp.value.count);
-    rebuildSceneTreeList();
-    selectSceneTreeRowOf(selected.get());
-  }
+  // The stem option adds or drops the patches' Stem rows: the rows are laid again and the selection
+  // goes back to its node, so no row index points at what another row held before.
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(selected.get());
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
   if (loneSphere)
