@@ -33,7 +33,9 @@
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/node_naming.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/window_paint.h"
 
 namespace {
 
@@ -482,6 +484,7 @@ void updateConvertToPatch(ConvertToPatch& options) {
   // goes back to its node, so no row index points at what another row held before.
   rebuildSceneTreeList();
   selectSceneTreeRowOf(selected.get());
+  paintWindow(sceneTreeWindow.get());
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
   if (loneSphere)
