@@ -33,7 +33,9 @@
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/node_naming.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/window_paint.h"
 
 namespace {
 
@@ -476,11 +478,13 @@ void updateConvertToPatch(ConvertToPatch& options) {
   auto* partner = dynamic_cast<Build*>(options.partner.get());
   SphereBuild* loneSphere = loneStitchedSphere(options, *build, partner);
   convertBuildControlNet(options, *build, *model, options.savedStems, start, loneSphere);
-  if (partner) {
+  if (partner)
     convertBuildControlNet(options, *partner, *model, options.partnerStems, model->cp.value.count);
-    rebuildSceneTreeList();
-    selectSceneTreeRowOf(selected.get());
-  }
+  // The stem option adds or drops the patches' Stem rows: the rows are laid again and the selection
+  // goes back to its node, so no row index points at what another row held before.
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(selected.get());
+  paintWindow(sceneTreeWindow.get());
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
   if (loneSphere)

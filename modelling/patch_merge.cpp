@@ -16,6 +16,7 @@
 #include "nurbs/cage_display.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_deletion.h"
@@ -268,6 +269,9 @@ void mergePatchInto(M_<NurbsPatch*>& absorbed, NurbsPatch& r, NurbsPatch& s, int
   if (s.point.value.count != n || s.weight.value.count < n || s.cpIndex.value.count < n) throw &s.point;
   s.weight.value.resize(n);
   s.cpIndex.value.resize(n);
+  // r leaves the model with the merge, and its cage faces with it: they go now, since the turns
+  // below renumber the cage entries of r's points, which no longer match once its shared row is cut.
+  if (dynamic_cast<Quiltex*>(r.model)) r.collectOwnCageRuns();
   // s keeps its orientation; r is laid out to lie along s's side.
   layOutAbsorbedNet(r, sideR, sideS, s.insideOut.value != r.insideOut.value);
   if (isColumnSide(sideS))
@@ -284,6 +288,9 @@ void mergePickedPatches() {
   // The record holds the patches; one that left its model since it was hovered is not merged.
   if (!a || !b || a == b || !model || a->model != model || b->model != model) return mergePick.end();
   const Ptr<Node> keepA(a), keepB(b), keepModel(model);
+  // The removal of the absorbed patches empties the node panel, which redraws the selected patch's
+  // cage: the panel lets go now, while the model's point numbering still fits the nets.
+  if (nodeControlPanel && nodeControlPanel->shownNode) nodeControlPanel->showNode(nullptr);
   model->clearSyncedPatchParts();
   M_<NurbsPatch*> absorbed;
   NurbsPatch* survivor = mergeWithTwins(absorbed, *a, *b);

@@ -47,7 +47,8 @@ void mirrorTriangleImmediate();
 void swapDivide();
 void quickTriangle();
 void dropSelectedTriangleFromSelection();
-// Splits the selected edge at its midpoint (the triangle across it too).
+// Splits the selected edge at its midpoint (the triangle across it too). Without a part selected it
+// refuses in poly-edit mode and does nothing in the other modes, where S is held for a pan.
 void splitTriangleImmediate();
 
 // ---- corner colours (Ctrl H, Alt C, Alt B, Ctrl = and -, Ctrl [ ] ; ' . /, menu entries)

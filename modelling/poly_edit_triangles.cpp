@@ -480,7 +480,9 @@ void splitTriangleImmediate() {
   }
   if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
     return runOtherNodeCommand("startLockRegionStroke");
-  msgPartMustBeSelected();
+  // S is also the key held for a pan: outside poly-edit mode, where no triangle waits to be split, a
+  // refusal would stand in the pan's way, so the key does nothing there.
+  if (editModeBitSet(kPolyEditModeBit)) msgPartMustBeSelected();
 }
 
 void rebuildTriangleSelectionDisplay(Art& display) {

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "anim/anim.h"
+#include "anim/morph_point_pruning.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
 #include "core/editor_state.h"
@@ -350,6 +352,22 @@ void deleteBuildRowsOf(const std::unordered_set<const Node*>& builds) {
 }
 
 
+namespace {
+
+// A patch the deletion took out leaves nothing behind in its model: its links, cage runs, the parts'
+// control points and animations' morph points of it and, in a model that keeps its meshes, the
+// triangles and vertices it laid, which the next update would otherwise place on the lost patch.
+void dropRemainsOfDeletedPatches(Quiltex& model) {
+  model.purgeStaleLinks();
+  model.removeInvalidCageRuns();
+  M_<Art*> changed;
+  model.dropControlPointsOfRemovedPatches(changed);
+  for (Anim* anim : animList) pruneStaleMorphPoints(*anim, model);
+  if (model.bnspe.value) model.deleteOrphanPatchTriangles();
+}
+
+}  // namespace
+
 void deleteChosenLines() {
   LineDeletion& d = lineDeletion;
   if (d.chosenLines.count == 0) return;
@@ -364,12 +382,15 @@ void deleteChosenLines() {
   sortPatchesByOrder(doomed);
   selectedControlPoints.resize(0);
   selectedControlPointStarts.resize(0);
+  M_<Ptr<Node>> held;  // the deleted patches outlive the clean-up that looks for them
+  for (NurbsPatch* patch : doomed) held.append(Ptr<Node>(patch));
   for (int k = doomed.count - 1; k >= 0; --k) deleteBuildRows(doomed.data[k]);
   d.chosenLines.resize(0);
   d.mirroredLines.resize(0);
   d.patch = nullptr;
   rebuildSceneTreeList();
   model->rebuildBuildLists();
+  if (doomed.count > 0) dropRemainsOfDeletedPatches(*model);
   // The points of the deleted lines and patches, which no patch names any more, leave the shared
   // list; the kept points are renumbered (the cage runs count in patch points and stay).
   model->removeUnusedControlPoints();

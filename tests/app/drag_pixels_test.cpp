@@ -1,7 +1,8 @@
 // A control point dragged with the mouse in the running program on the real device: the hover finds
 // the patch's corner, a press, moves and a release carry it outwards, and the drawn surface follows.
 // A brush drag over a part in paint mode shows its colour, or its painted texels, along the path.
-// The transform tools' handles in the same frame: the object tool of select-object mode and the
+// Two sheets merged across their shared edge by "merge patches", the mouse and a click. The
+// transform tools' handles in the same frame: the object tool of select-object mode and the
 // control-point tool's pivot and levers.
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 
 #include "aids/visual_aids.h"
 #include "app/cursors.h"
+#include "app/editor_hooks.h"
 #include "app/main_window_proc.h"
 #include "app/view_3d_window.h"
 #include "commands/edit_modes.h"
 #include "commands/transform_cp_update.h"
 #include "core/control_point.h"
+#include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
@@ -24,8 +27,10 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/patch_edge_match.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
+#include "modelling/patch_merge.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
@@ -40,6 +45,7 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/platform/png_bytes.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
@@ -167,6 +173,68 @@ TEST_F(DragPixels, DraggingACornerPointOutwardsDrawsTheSurfaceWhereItWent) {
   EXPECT_GT(patch->designPoint.value[8u].x, 0.7f) << "the corner moved outwards";
   EXPECT_EQ(patch->designPoint.value[0u], (Vec3<float>{-0.5f, -0.5f, 0})) << "the opposite corner stays";
   EXPECT_TRUE(surfaceAt(outside)) << "the surface follows the corner";
+}
+
+// Two 3 x 3 sheets whose first rows lie on one another along y = 0, one above and one below, the
+// cage stitched where they meet, with the node panel showing the upper one. "merge patches", the
+// mouse on the shared edge and a click leave one patch drawn over both halves, with no error on the
+// way (the panel letting go of its node redraws the selected patch's cage, and the lower sheet's net
+// is turned round after its shared row went).
+TEST_F(DragPixels, MergingTwoSheetsAcrossTheirFirstRowsDrawsOneSurface) {
+  Part& part = addTop("body", 0);
+  NurbsPatch& upper = addPatch("upper", 3, 3);
+  NurbsPatch& lower = addPatch("lower", 3, 3);
+  for (NurbsPatch* sheet : {&upper, &lower}) {
+    // The lower sheet runs from y = 0 down and from x = 0.5 to the left: it faces the viewer too.
+    const float flip = sheet == &lower ? -1.0f : 1.0f;
+    for (Vec3<float>& p : sheet->designPoint.value) p = {flip * (p.x / 2 - 0.5f), flip * p.y / 4, 0};
+    sheet->weightPoints();
+    addStem(*sheet, part, 4, 4);
+  }
+  Ptr<ColorEffect> colours = new ColorEffect();
+  model->effect.set(colours.get());
+  prepare();
+  stitchCoincidentPoints();
+  model->bnspe.set(true);
+  model->runBuildCycle();
+  upper.cage.value = lower.cage.value = true;  // shown cages take the hover
+  currentScene->children.value.append(model.get());
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(&upper);
+  currentScene->mode.value = kModellingModeBit;
+  perspectiveView = 0;
+  struct Restore {
+    Ptr<ControlPanel> saved = nodeControlPanel;
+    bool gizmosBuilt = bool(g_cageHolder);
+    ~Restore() {
+      mergePick.end();
+      nodeControlPanel = saved;
+      if (!gizmosBuilt) releaseGizmoScene();
+    }
+  } restore;
+  buildGizmoScene();  // the selected patch's cage is drawn
+  recreateGizmoBuffers();
+  nodeControlPanel = new ControlPanel;
+  nodeControlPanel->showNode(&upper);
+  installEditorHooks();  // the click reaches the merge through the tool-press hook
+  ASSERT_TRUE(surfaceAt(onModel(0.2f, 0.3f)));
+  ASSERT_TRUE(surfaceAt(onModel(0.2f, -0.3f)));
+  const int errorsBefore = debugLogLines().count;
+
+  mergePatches();
+  mouse(WindowEventKind::mouseMove, onModel(0.1f, 0));
+  ASSERT_EQ(mergePick.hovered() == &upper ? mergePick.matched() : mergePick.hovered(), &lower)
+      << "the shared edge is picked";
+  mouse(WindowEventKind::buttonDown, onModel(0.1f, 0));
+  mouse(WindowEventKind::buttonUp, onModel(0.1f, 0));
+
+  for (int i = errorsBefore; i < debugLogLines().count; ++i)
+    ADD_FAILURE() << "logged: " << debugLogLines()[unsigned(i)].text();
+  model->rebuildBuildLists();
+  ASSERT_EQ(model->patches.count, 1);
+  EXPECT_EQ(model->patches[0u]->dim.value, (Vec2<float>{3, 5}));
+  EXPECT_TRUE(surfaceAt(onModel(0.2f, 0.3f))) << "the upper half is drawn";
+  EXPECT_TRUE(surfaceAt(onModel(0.2f, -0.3f))) << "the lower half is drawn";
 }
 
 // The levers show once three points are selected; the hover finds a lever's tip, and a press and a

@@ -3,7 +3,7 @@
 // distance typed into the Extrude panel grows a tube, both read back from the pixels; with "toggle
 // hide polys in hidden patches" on, the cage buttons take the surface in and out of the drawing; a
 // sphere converted by "convert to patch", with a new control_staves typed into the option panel,
-// draws the cage of its new net.
+// draws the cage of its new net; its stem box keeps the scene tree on the converted patches.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/color_effect.h"
 #include "modelling/extrusion_geometry.h"
 #include "nodes/option_tools.h"
@@ -42,6 +43,7 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "view/control_point_selection.h"
 
@@ -241,6 +243,43 @@ TEST_F(PatchPixels, TheExtrudeButtonAndATypedDistanceGrowATubeThatUndoTakesAway)
   EXPECT_FALSE(g_extrude->shaft) << "the extruded model left the scene: its state is dropped";
 }
 
+// The program's ConvertToPatch node with its field actions and the view's aids for one test, and a
+// model file opened in modelling mode with its first build's row selected.
+struct ConvertTool {
+  ConvertTool() : option(g_convertToPatch), hooks(g_editorHooks), gizmosBuilt(bool(g_cageHolder)) {
+    g_convertToPatch = new ConvertToPatch();
+    installVisualAids();
+    g_editorHooks.optionNodeAction = runPatchConversionAction;
+    buildGizmoScene();
+    recreateGizmoBuffers();
+  }
+  ~ConvertTool() {
+    g_shownAid = nullptr;
+    if (!gizmosBuilt) releaseGizmoScene();
+    g_convertToPatch = option;
+    g_editorHooks = hooks;
+  }
+  static Quiltex* openWithBuildSelected(const TempFolder& folder, const char* name, const char* text) {
+    folder.write(name, text);
+    String error;
+    EXPECT_TRUE(loadSceneFile((folder / name).c_str(), error)) << error.text();
+    auto* model = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+    if (!model) return nullptr;
+    currentScene->mode.value = kModellingModeBit;
+    buildToolBars();
+    placeToolBars(480);
+    updateModeToolBar();
+    showWindowOnTop(g_modeToolBar.get());
+    renderFrame();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(model->build.value[0u].get());
+    return model;
+  }
+  Ptr<ConvertToPatch> option;
+  EditorHooks hooks;
+  bool gizmosBuilt;
+};
+
 // A sphere model opened from a file, its row selected, the "convert to patch" button pressed with
 // the mouse: the option panel shows and the cage of the 4-stave net is drawn (the patch has no Stem,
 // so the cage is all the view shows). The mouse on control_staves' value and 8 typed convert again:
@@ -251,37 +290,9 @@ const char* const kSphereModel =
     "build [ DEF S SphereBuild { part USE Body radius 0.7 } ] }\n";
 
 TEST_F(PatchPixels, ConvertingASphereAndTypingNewStavesRedrawsTheCageOfTheNewNet) {
-  struct Restore {
-    Restore() : option(g_convertToPatch), hooks(g_editorHooks), gizmosBuilt(bool(g_cageHolder)) {
-      g_convertToPatch = new ConvertToPatch();
-    }
-    ~Restore() {
-      g_shownAid = nullptr;
-      if (!gizmosBuilt) releaseGizmoScene();
-      g_convertToPatch = option;
-      g_editorHooks = hooks;
-    }
-    Ptr<ConvertToPatch> option;
-    EditorHooks hooks;
-    bool gizmosBuilt;
-  } restore;
-  installVisualAids();
-  g_editorHooks.optionNodeAction = runPatchConversionAction;
-  buildGizmoScene();
-  recreateGizmoBuffers();
-  documents.write("ball.qltx", kSphereModel);
-  String error;
-  ASSERT_TRUE(loadSceneFile((documents / "ball.qltx").c_str(), error)) << error.text();
-  auto* ball = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+  ConvertTool convert;
+  Quiltex* ball = convert.openWithBuildSelected(documents, "ball.qltx", kSphereModel);
   ASSERT_NE(ball, nullptr);
-  currentScene->mode.value = kModellingModeBit;
-  buildToolBars();
-  placeToolBars(480);
-  updateModeToolBar();
-  showWindowOnTop(g_modeToolBar.get());
-  renderFrame();
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(ball->build.value[0u].get());
 
   press("convertToPatch");
   ASSERT_EQ(ball->patches.count, 1);
@@ -321,6 +332,43 @@ TEST_F(PatchPixels, ConvertingASphereAndTypingNewStavesRedrawsTheCageOfTheNewNet
   EXPECT_EQ(finer.dim.value.x, 17) << "8 staves";
   EXPECT_EQ(ball->cp.value.count, finer.point.value.count) << "the shared points of the last net only";
   EXPECT_GT(litPixels(), coarse + 10) << "the finer cage draws more lines";
+}
+
+// A converted cylinder's stem box clicked on and off in the option panel: each time the scene tree
+// lists exactly the patches' Stems, so a patch's row, once selected (as a press on its point does),
+// stays that patch's row through the next refresh; a stale list would hand the selection to the
+// Stem that now stands in the row, and the cage would go from the view.
+const char* const kCylinderModel =
+    "#QLTX V3.007\n"
+    "DEF Tube Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF C CylinderBuild { part USE Body } ] }\n";
+
+TEST_F(PatchPixels, TheStemBoxKeepsTheTreesRowsOnTheConvertedPatches) {
+  ConvertTool convert;
+  Quiltex* tube = convert.openWithBuildSelected(documents, "tube.qltx", kCylinderModel);
+  ASSERT_NE(tube, nullptr);
+  press("convertToPatch");
+  ASSERT_EQ(tube->patches.count, 3) << "a side and two caps";
+  ASSERT_TRUE(nodeControlPanel);
+  FieldButton* stemBox = nullptr;
+  for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+    if (b->field == &g_convertToPatch->stem) stemBox = b.get();
+  ASSERT_NE(stemBox, nullptr);
+  std::vector<Node*> savedStems;
+  for (bool stems : {true, false, true}) {
+    SCOPED_TRACE(stems ? "stems on" : "stems off");
+    clickButton(*nodeControlPanel, *stemBox);
+    ASSERT_EQ(g_convertToPatch->stem.value, stems);
+    for (NurbsPatch* patch : tube->patches) {
+      ASSERT_EQ(patch->stem.value.count, stems ? 1 : 0);
+      if (stems) savedStems.push_back(patch->stem.value[0u].get());
+    }
+    for (Node* stem : savedStems) EXPECT_EQ(findSceneTreeItemIndex(stem) >= 0, stems) << "the Stem's row";
+  }
+  NurbsPatch* side = tube->patches[1u];
+  selectSceneTreeRowOf(side);
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(selectedNodeIfAny(), side) << "the row still holds the patch";
 }
 
 }  // namespace

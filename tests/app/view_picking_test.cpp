@@ -62,6 +62,8 @@
 #include "ui/control_panel.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
+#include "modelling/poly_edit_commands.h"
+#include "platform/message_box.h"
 #include "view/geometry_2d.h"
 
 // The view's handle marker (view/view_mapping.h, whose editModeBits() clashes with the mode table
@@ -206,6 +208,33 @@ TEST_F(ViewDragging, APressWithDHeldTurnsTheViewInsteadOfGrabbingThePoint) {
   mouse(WindowEventKind::buttonUp, 480, 120);
   EXPECT_FALSE(g_rightDrag) << "the left release ends the turn";
   heldKeys().clear();
+}
+
+// S is held for a pan and is also the split key. With the patch selected in modelling mode its key
+// goes down without a refusal (a message box would take the press), and the press over the patch's
+// point pans the view; in poly-edit mode, where the split works on parts, the patch is refused.
+TEST_F(ViewDragging, SHeldOverASelectedPatchPansWithoutARefusalOutsidePolyEdit) {
+  bindKey(viewShortcuts, 'S', splitTriangleImmediate);
+  RecordingMessageSink messages;
+  MessageSink* previous = setMessageSink(&messages);
+  const Vec3<float> centre = currentScene->viewCenter;
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  heldKeys().press('S');
+  keyDown('S');
+  EXPECT_TRUE(messages.requests().empty()) << "the key refuses nothing in modelling mode";
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  EXPECT_TRUE(g_middleDrag) << "the press pans";
+  mouse(WindowEventKind::mouseMove, 560, 120);
+  mouse(WindowEventKind::buttonUp, 560, 120);
+  EXPECT_EQ(selectedControlPoints.count, 0) << "the point under the press was not grabbed";
+  EXPECT_NE(currentScene->viewCenter.x, centre.x) << "the view moved with the mouse";
+
+  currentScene->mode.value = kPolyEditMode;
+  keyDown('S');
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text, "A Part node must be selected for this command");
+  heldKeys().clear();
+  setMessageSink(previous);
 }
 
 // In poly edit mode a self-mirrored immediate part: (0.5, 0.5) shows at pixel (480, 120), its twin

@@ -13,6 +13,8 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nodes/geometry_data.h"
@@ -168,6 +170,39 @@ TEST_F(ControlLineDeletion, APatchTooSmallGoesWithItsRowsAndSharedNeighboursShif
   prepareLineDeletion(*model, joined);
   EXPECT_EQ(joined[0u].shift, -1) << "the column after it is joined to another patch";
   model->patches.resize(model->patches.count - 1);
+}
+
+// In a model that keeps its meshes, a patch the deletion takes out leaves no triangle or vertex of
+// its own in the part it meshed: the next update would place those vertices on the lost patch.
+TEST_F(ControlLineDeletion, APatchThatGoesTakesTheVerticesItLaidInAMeshKeepingModel) {
+  Part& skin = addTop("skin", 0);
+  NurbsPatch& keep = addPatch("keep", 5, 3);
+  NurbsPatch& small = addPatch("small", 3, 5);
+  for (NurbsPatch* patch : {&keep, &small}) addStem(*patch, skin, 2, 2);
+  Ptr<ColorEffect> colours = new ColorEffect();
+  model->effect.set(colours.get());
+  prepare();
+  model->bnspe.set(true);
+  model->runBuildCycle();
+  auto laidBy = [&](const NurbsPatch* patch) {
+    int n = 0;
+    for (const NurbsPatch* owner : skin.vertexPatches) n += owner == patch;
+    return n;
+  };
+  ASSERT_GT(laidBy(&small), 0);
+  ASSERT_GT(laidBy(&keep), 0);
+  rebuildSceneTreeList();
+  const Ptr<Node> gone(&small);  // held, so the check below compares with a live address
+  lineDeletion.chosenLines.append({&small, 1, false, 0});
+  lineDeletion.state = 2;
+  deleteChosenLines();
+  ASSERT_EQ(model->build.value.count, 1);
+  EXPECT_EQ(laidBy(&small), 0) << "the lost patch's vertices went with it";
+  EXPECT_GT(laidBy(&keep), 0) << "the kept patch's stay";
+  for (const S_Triangle& triangle : skin.triangles)
+    for (const S_Corner& corner : triangle.corners)
+      EXPECT_NE(corner.owner->vertexPatches[unsigned(corner.vertex)], &small);
+  model->evaluatePatchVertices();  // the update's pass over the kept vertices
 }
 
 TEST_F(ControlLineDeletion, MirroredPatchesChooseTheMirrorImageToo) {
