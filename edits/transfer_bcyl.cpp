@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "edits/part_corners.h"
@@ -132,7 +133,8 @@ struct Renumbering {
     const S_Corner* c = triangle.corners;
     if (c[0].owner != source || c[1].owner != source || c[2].owner != source) return false;
     const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
-    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
+    const unsigned highest = v0 > v1 ? v0 : v1;
+    if ((highest > v2 ? highest : v2) >= vertices) return false;
     n0 = newIndex[v0];
     n1 = newIndex[v1];
     n2 = newIndex[v2];
@@ -140,55 +142,96 @@ struct Renumbering {
   }
 };
 
+// The walks read the list well ahead of the triangle in hand: its lines are seldom in the nearer caches.
+void prefetchAhead(const S_Triangle* triangle) {
+  _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
+}
+
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
-// new indices; the first other triangle's index is returned. The list's and the table's fields are
-// read into locals once: the loop's stores of ints could otherwise change them.
-int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+// new indices; the first other triangle's index is returned. A call of its own, with the list's and the
+// table's fields in locals: the loop's stores of ints could otherwise change them.
+[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   S_Triangle* const data = list.data;
-  const int end = list.count;
-  int next = stays;
-  for (; t < end; ++t) {
+  const S_Triangle* in = data + t;
+  const S_Triangle* const end = data + list.count;
+  S_Triangle* out = data + stays;
+  for (; in != end; ++in, ++out) {
+    prefetchAhead(in);
     int n0, n1, n2;
-    if (!table.corners(data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    S_Triangle& slot = data[next++];
-    slot = data[t];
-    slot.corners[0].vertex = n0;
-    slot.corners[1].vertex = n1;
-    slot.corners[2].vertex = n2;
+    if (!table.corners(*in, n0, n1, n2) || (n0 | n1 | n2) < 0) break;
+    *out = *in;
+    out->corners[0].vertex = n0;
+    out->corners[1].vertex = n1;
+    out->corners[2].vertex = n2;
   }
-  stays = next;
-  return t;
+  stays = int(out - data);
+  return int(in - data);
 }
+
+// A corner of the destination: its owner (both halves of owner), vertex and effect index as stored.
+__m128i destinationCorner(__m128i owner, int vertex, int effectIndex) {
+  return _mm_unpacklo_epi64(owner, _mm_unpacklo_epi32(_mm_cvtsi32_si128(vertex), _mm_cvtsi32_si128(effectIndex)));
+}
+
+// From in up to stop, the source's triangles that lose all three vertices are written from out on,
+// owned by the destination; returns where the run ends. Streaming stores write a long list without
+// first reading the old contents of its storage into the cache.
+template <bool kStream>
+const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out, const Art& destination,
+                          const Renumbering& table) {
+  const __m128i owner = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
+  for (; in != stop; ++in, ++out) {
+    prefetchAhead(in);
+    int n0, n1, n2;
+    if (!table.corners(*in, n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
+    const S_Corner* c = in->corners;
+    const __m128i d0 = destinationCorner(owner, ~n0, c[0].effectIndex);
+    const __m128i d1 = destinationCorner(owner, ~n1, c[1].effectIndex);
+    const __m128i d2 = destinationCorner(owner, ~n2, c[2].effectIndex);
+    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
+    if constexpr (kStream) {
+      _mm_stream_si128(slot, d0);
+      _mm_stream_si128(slot + 1, d1);
+      _mm_stream_si128(slot + 2, d2);
+    } else {
+      _mm_storeu_si128(slot, d0);
+      _mm_storeu_si128(slot + 1, d1);
+      _mm_storeu_si128(slot + 2, d2);
+    }
+  }
+  return in;
+}
+
+// Lists at least this long stream the triangles they move: past the core's own cache's size.
+constexpr std::ptrdiff_t kStreamedTriangles = 16384;
 
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
 // destination's list, renumbered; the first other triangle's index is returned. The destination's
-// list is held in locals while it grows, and grows as append would.
-int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+// list grows as append would.
+[[gnu::noinline]] int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
   const Renumbering table = renumbering;
-  const S_Triangle* const data = list.data;
-  const int end = list.count;
+  const S_Triangle* in = list.data + t;
+  const S_Triangle* const end = list.data + list.count;
   M_<S_Triangle>& into = destination.triangles;
-  int count = into.count;
-  S_Triangle* out = into.data;
-  for (; t < end; ++t) {
-    int n0, n1, n2;
-    if (!table.corners(data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    if (unsigned(count) >= into.capacity) {
-      into.count = count;
-      into.resize(count + 1);
-      out = into.data;
+  bool streamed = false;
+  for (bool filled = true; in != end && filled;) {
+    if (unsigned(into.count) >= into.capacity) {
+      into.resize(into.count + 1);
+      --into.count;
     }
-    S_Triangle& moved = out[count++];
-    moved = data[t];
-    S_Corner* c = moved.corners;
-    c[0].owner = c[1].owner = c[2].owner = &destination;
-    c[0].vertex = ~n0;
-    c[1].vertex = ~n1;
-    c[2].vertex = ~n2;
+    S_Triangle* const out = into.data + into.count;
+    const S_Triangle* const stop = in + std::min(end - in, std::ptrdiff_t(into.capacity) - into.count);
+    const bool stream = end - in >= kStreamedTriangles && reinterpret_cast<std::uintptr_t>(out) % 16 == 0;
+    const S_Triangle* const runEnd = stream ? moveRun<true>(in, stop, out, destination, table)
+                                            : moveRun<false>(in, stop, out, destination, table);
+    streamed = streamed || stream;
+    into.count += int(runEnd - in);
+    filled = runEnd == stop;
+    in = runEnd;
   }
-  into.count = count;
-  return t;
+  if (streamed) _mm_sfence();
+  return int(in - list.data);
 }
 
 }  // namespace
