@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cmath>
 
 #include "edits/part_corners.h"
@@ -236,38 +237,89 @@ constexpr std::ptrdiff_t kStreamedTriangles = 16384;
 
 }  // namespace
 
+namespace {
+
+// The selection as it is written: the list's storage and count in locals, grown as appending one
+// entry at a time would grow it, and whether the heights written so far never fall.
+class SelectionWriter {
+ public:
+  explicit SelectionWriter(M_<int>& list) : list_(list) { list_.resize(0); }
+  ~SelectionWriter() { list_.count = count_; }
+
+  // Room for n more entries.
+  void reserve(int n) {
+    for (int k = count_; k < count_ + n; ++k)
+      if (unsigned(k) >= list_.capacity) {
+        list_.count = k;
+        list_.resize(k + 1);
+      }
+  }
+  void add(int j, float y) {
+    reserve(1);
+    list_.data[count_++] = j;
+    rising_ = rising_ && !(y < last_);
+    last_ = y;
+  }
+  // Four points from j on, heights y.
+  void addFour(int j, __m128 y) {
+    reserve(4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(list_.data + count_), _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
+    count_ += 4;
+    const __m128 before = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4));
+    rising_ = rising_ && _mm_movemask_ps(_mm_cmplt_ps(y, _mm_move_ss(before, _mm_set_ss(last_)))) == 0;
+    last_ = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+  }
+  bool rising() const { return rising_; }
+
+ private:
+  M_<int>& list_;
+  int count_ = 0;
+  bool rising_ = true;
+  float last_ = 0;
+};
+
+}  // namespace
+
 void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   const M_<Vec3<float>>& points = from.coord.value;
   M_<int>& selected = vertex.value;
   heights_.resize(size_t(points.count));
-  selected.resize(0);
-  // A point's height comes first: most points of a tall part lie above or below the cylinder and
-  // need no other coordinate. Four points at a time: the heights of a group that misses the
-  // cylinder's height range end its work.
-  const FrameRows rows(frame);
-  const float top = height.value, r = radius.value;
-  const Vec3<float>* q = points.data;
-  const auto keep = [&](int j, float y) {
-    heights_[size_t(j)] = y;
-    selected.append(j);
-  };
-  const FourInCylinder cylinder(r, top);
-  int j = 0;
-  for (const int n = points.count; j + 4 <= n; j += 4) {
-    const FourPoints four(&q[j].x);
-    const __m128 y = rows.y.apply(four);
-    const __m128 atHeight = cylinder.atHeight(y);
-    if (_mm_movemask_ps(atHeight) == 0) continue;
-    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
-    if (in == 0) continue;
-    alignas(16) float ys[4];
-    _mm_store_ps(ys, y);
-    for (int k = 0; k < 4; ++k)
-      if (in >> k & 1) keep(j + k, ys[k]);
-  }
-  for (; j < points.count; ++j) {
-    const float y = rows.y.apply(q[j]);
-    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) keep(j, y);
+  float* const heights = heights_.data();
+  bool rising;
+  {
+    SelectionWriter writer(selected);
+    // A point's height comes first: most points of a tall part lie above or below the cylinder and
+    // need no other coordinate. Four points at a time: the heights of a group that misses the
+    // cylinder's height range end its work.
+    const FrameRows rows(frame);
+    const float top = height.value, r = radius.value;
+    const Vec3<float>* q = points.data;
+    const FourInCylinder cylinder(r, top);
+    int j = 0;
+    for (const int n = points.count; j + 4 <= n; j += 4) {
+      const FourPoints four(&q[j].x);
+      const __m128 y = rows.y.apply(four);
+      const __m128 atHeight = cylinder.atHeight(y);
+      if (_mm_movemask_ps(atHeight) == 0) continue;
+      const int in =
+          _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
+      if (in == 0) continue;
+      _mm_storeu_ps(heights + j, y);
+      if (in == 0xF) {
+        writer.addFour(j, y);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k)
+        if (in >> k & 1) writer.add(j + k, heights[j + k]);
+    }
+    for (; j < points.count; ++j) {
+      const float y = rows.y.apply(q[j]);
+      if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) {
+        heights[j] = y;
+        writer.add(j, y);
+      }
+    }
+    rising = writer.rising();
   }
   // By height, equal heights in index order: the order that swapping adjacent entries whose
   // later one stands lower ends in, in n log n.
@@ -275,8 +327,7 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   const auto lower = [&](int a, int b) {
     return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
   };
-  if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
-    std::sort(selected.begin(), selected.end(), lower);
+  if (indexPosition.value && !rising) std::sort(selected.begin(), selected.end(), lower);
 }
 
 void TransferBCyl::doBuild() {
@@ -330,17 +381,71 @@ void TransferBCyl::doBuild() {
   }
 }
 
+namespace {
+
+// to[i] = first + i step for i below n, four at a time.
+void fillCounting(int* to, int n, int first, int step) {
+  int i = 0;
+  if (n >= 4) {
+    __m128i next = _mm_setr_epi32(first, first + step, first + 2 * step, first + 3 * step);
+    const __m128i four = _mm_set1_epi32(4 * step);
+    for (; i + 4 <= n; i += 4, next = _mm_add_epi32(next, four))
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), next);
+  }
+  for (; i < n; ++i) to[i] = first + i * step;
+}
+
+// The points named by selected, in rising index order, go to into; the others move down in order.
+// table becomes the corners' renumbering: a kept vertex's new index, or ~ (base + k) for the vertex
+// selected k-th. Runs of neighbouring indices move in one copy each. Returns the kept count.
+int moveRising(M_<Vec3<float>>& points, const M_<int>& selected, Vec3<float>* into, int base, int* table) {
+  Vec3<float>* const p = points.data;
+  int kept = 0, v = 0;
+  const auto keepUpTo = [&](int end) {
+    fillCounting(table + v, end - v, kept, 1);
+    if (kept != v) std::copy(p + v, p + end, p + kept);
+    kept += end - v;
+    v = end;
+  };
+  for (int k = 0, n = selected.count; k < n;) {
+    const int first = selected.data[k];
+    keepUpTo(first);
+    int run = 1;
+    while (k + run < n && selected.data[k + run] == first + run) ++run;
+    std::copy(p + first, p + first + run, into + k);
+    fillCounting(table + first, run, ~(base + k), -1);
+    v = first + run;
+    k += run;
+  }
+  keepUpTo(points.count);
+  return kept;
+}
+
+}  // namespace
+
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
-  newIndexOf_.assign(size_t(from.vertexCount()), -1);
-  to.coord.value.resize(base + selected.count);
+  M_<Vec3<float>>& into = to.coord.value;
+  // Every new slot is written below, so the count grows without resize's default fill.
+  if (unsigned(base + selected.count) > into.capacity)
+    into.resize(base + selected.count);
+  else
+    into.count = base + selected.count;
   // The selection names each source vertex once (checked before the move).
-  Vec3<float>* const into = to.coord.value.data + base;
+  if (std::adjacent_find(selected.begin(), selected.end(), std::greater_equal<int>()) == selected.end()) {
+    if (selected.count == 0) return;
+    newIndexOf_.resize(size_t(from.vertexCount()));
+    from.coord.value.resize(moveRising(from.coord.value, selected, into.data + base, base, newIndexOf_.data()));
+    renumberCorners(from, to);
+    return;
+  }
+  newIndexOf_.assign(size_t(from.vertexCount()), -1);
+  Vec3<float>* const moved = into.data + base;
   const Vec3<float>* const points = from.coord.value.data;
   int* const table = newIndexOf_.data();
   for (int k = 0, n = selected.count; k < n; ++k) {
     const int v = selected.data[k];
-    into[k] = points[v];
+    moved[k] = points[v];
     table[v] = base + k;
   }
   compactSource(from, to, selected.count);
@@ -388,6 +493,10 @@ void compactPoints(M_<Vec3<float>>& points, std::vector<int>& newIndex) {
 void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   if (moved == 0) return;
   compactPoints(from.coord.value, newIndexOf_);
+  renumberCorners(from, to);
+}
+
+void TransferBCyl::renumberCorners(Art& from, Art& to) {
   // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
   // triangle that gained a corner of the destination and no longer belongs to its holder goes to its
   // first owner. One bound for the destination goes there at once unless the destination's own list

@@ -72,4 +72,7 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   // destination, or for a destination that holds triangles on the source, and the part each goes to.
   M_<S_Triangle> leaving_;
   std::vector<Art*> leavingHomes_;
+
+  // Every user's corners on the source renumbered by newIndexOf_, which the points' move filled.
+  void renumberCorners(Art& from, Art& to);
 };
