@@ -92,12 +92,14 @@ struct FourPoints {
 
 // One coordinate of a matrix's transform, x m0 + y m1 + z m2 + m3 added in that order, for one point
 // or four (the same sums, so the same values).
+// The factors are spread over four lanes once: the loop would spread them afresh for every group.
 struct FrameRow {
   float m0, m1, m2, m3;
+  __m128 four0 = _mm_set1_ps(m0), four1 = _mm_set1_ps(m1), four2 = _mm_set1_ps(m2), four3 = _mm_set1_ps(m3);
   float apply(const Vec3<float>& p) const { return p.x * m0 + p.y * m1 + p.z * m2 + m3; }
   __m128 apply(const FourPoints& p) const {
-    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m0)), _mm_mul_ps(p.y, _mm_set1_ps(m1)));
-    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, _mm_set1_ps(m2))), _mm_set1_ps(m3));
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, four0), _mm_mul_ps(p.y, four1));
+    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, four2)), four3);
   }
 };
 
@@ -239,44 +241,63 @@ constexpr std::ptrdiff_t kStreamedTriangles = 16384;
 
 namespace {
 
-// The selection as it is written: the list's storage and count in locals, grown as appending one
-// entry at a time would grow it, and whether the heights written so far never fall.
-class SelectionWriter {
- public:
-  explicit SelectionWriter(M_<int>& list) : list_(list) { list_.resize(0); }
-  ~SelectionWriter() { list_.count = count_; }
+// Whether the heights written so far never fall, and the last of them.
+struct Rising {
+  bool holds = true;
+  float last = 0;
 
-  // Room for n more entries.
-  void reserve(int n) {
-    for (int k = count_; k < count_ + n; ++k)
-      if (unsigned(k) >= list_.capacity) {
-        list_.count = k;
-        list_.resize(k + 1);
+  void follow(float y) {
+    holds = holds && !(y < last);
+    last = y;
+  }
+  void followFour(__m128 y) {
+    const __m128 before = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4)), _mm_set_ss(last));
+    holds = holds && _mm_movemask_ps(_mm_cmplt_ps(y, before)) == 0;
+    last = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+  }
+};
+
+// The groups of four points from j on, while out has room for a group: each point inside the
+// cylinder has its height written and its index added to out. Returns the first group not scanned;
+// written counts the indices added. A call of its own: its loop keeps everything in registers.
+[[gnu::noinline]] int scanGroups(const Vec3<float>* points, int j, int n, const FrameRows& frame,
+                                 const FourInCylinder& cylinder, float* heights, int* out, int room, int& written,
+                                 Rising& rising) {
+  const FrameRows rows = frame;
+  const FourInCylinder inside = cylinder;
+  Rising order = rising;
+  int count = 0;
+  for (; j + 4 <= n && room - count >= 4; j += 4) {
+    const FourPoints four(&points[j].x);
+    const __m128 y = rows.y.apply(four);
+    const __m128 atHeight = inside.atHeight(y);
+    if (_mm_movemask_ps(atHeight) == 0) continue;
+    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, inside.withinRadius(rows.x.apply(four), rows.z.apply(four))));
+    if (in == 0) continue;
+    _mm_storeu_ps(heights + j, y);
+    if (in == 0xF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count), _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
+      count += 4;
+      order.followFour(y);
+      continue;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (in >> k & 1) {
+        out[count++] = j + k;
+        order.follow(heights[j + k]);
       }
   }
-  void add(int j, float y) {
-    reserve(1);
-    list_.data[count_++] = j;
-    rising_ = rising_ && !(y < last_);
-    last_ = y;
-  }
-  // Four points from j on, heights y.
-  void addFour(int j, __m128 y) {
-    reserve(4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(list_.data + count_), _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
-    count_ += 4;
-    const __m128 before = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4));
-    rising_ = rising_ && _mm_movemask_ps(_mm_cmplt_ps(y, _mm_move_ss(before, _mm_set_ss(last_)))) == 0;
-    last_ = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
-  }
-  bool rising() const { return rising_; }
+  rising = order;
+  written = count;
+  return j;
+}
 
- private:
-  M_<int>& list_;
-  int count_ = 0;
-  bool rising_ = true;
-  float last_ = 0;
-};
+// Room for one more entry in list, whose first used entries are in use, taken as append takes it.
+void growAsAppend(M_<int>& list, int used) {
+  if (unsigned(used) < list.capacity) return;
+  list.count = used;
+  list.resize(used + 1);
+}
 
 }  // namespace
 
@@ -285,49 +306,50 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   M_<int>& selected = vertex.value;
   heights_.resize(size_t(points.count));
   float* const heights = heights_.data();
-  bool rising;
-  {
-    SelectionWriter writer(selected);
-    // A point's height comes first: most points of a tall part lie above or below the cylinder and
-    // need no other coordinate. Four points at a time: the heights of a group that misses the
-    // cylinder's height range end its work.
-    const FrameRows rows(frame);
-    const float top = height.value, r = radius.value;
-    const Vec3<float>* q = points.data;
-    const FourInCylinder cylinder(r, top);
-    int j = 0;
-    for (const int n = points.count; j + 4 <= n; j += 4) {
-      const FourPoints four(&q[j].x);
-      const __m128 y = rows.y.apply(four);
-      const __m128 atHeight = cylinder.atHeight(y);
-      if (_mm_movemask_ps(atHeight) == 0) continue;
-      const int in =
-          _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
-      if (in == 0) continue;
-      _mm_storeu_ps(heights + j, y);
-      if (in == 0xF) {
-        writer.addFour(j, y);
-        continue;
-      }
-      for (int k = 0; k < 4; ++k)
-        if (in >> k & 1) writer.add(j + k, heights[j + k]);
+  selected.resize(0);
+  // A point's height comes first: most points of a tall part lie above or below the cylinder and
+  // need no other coordinate. Four points at a time: the heights of a group that misses the
+  // cylinder's height range end its work.
+  const FrameRows rows(frame);
+  const float top = height.value, r = radius.value;
+  const FourInCylinder cylinder(r, top);
+  const int n = points.count;
+  Rising rising;
+  int count = 0, j = 0;
+  // The list grows only as appending each entry would grow it: a group that may not fit goes to a
+  // buffer of its own first.
+  while (j + 4 <= n) {
+    int written = 0;
+    if (int(selected.capacity) - count >= 4) {
+      j = scanGroups(points.data, j, n, rows, cylinder, heights, selected.data + count, int(selected.capacity) - count,
+                     written, rising);
+      count += written;
+      continue;
     }
-    for (; j < points.count; ++j) {
-      const float y = rows.y.apply(q[j]);
-      if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) {
-        heights[j] = y;
-        writer.add(j, y);
-      }
+    int group[4];
+    j = scanGroups(points.data, j, j + 4, rows, cylinder, heights, group, 4, written, rising);
+    for (int k = 0; k < written; ++k) {
+      growAsAppend(selected, count);
+      selected.data[count++] = group[k];
     }
-    rising = writer.rising();
   }
+  for (const Vec3<float>* q = points.data; j < n; ++j) {
+    const float y = rows.y.apply(q[j]);
+    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) {
+      heights[j] = y;
+      growAsAppend(selected, count);
+      selected.data[count++] = j;
+      rising.follow(y);
+    }
+  }
+  selected.count = count;
   // By height, equal heights in index order: the order that swapping adjacent entries whose
   // later one stands lower ends in, in n log n.
   // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
   const auto lower = [&](int a, int b) {
     return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
   };
-  if (indexPosition.value && !rising) std::sort(selected.begin(), selected.end(), lower);
+  if (indexPosition.value && !rising.holds) std::sort(selected.begin(), selected.end(), lower);
 }
 
 void TransferBCyl::doBuild() {
