@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <cmath>
 
@@ -417,6 +418,41 @@ void fillCounting(int* to, int n, int first, int step) {
   for (; i < n; ++i) to[i] = first + i * step;
 }
 
+// How many of the n entries from s on count up by one from s[0], four at a time.
+int risingRun(const int* s, int n) {
+  int run = 1;
+  const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+  for (; run + 4 <= n; run += 4) {
+    const __m128i expected = _mm_add_epi32(_mm_set1_epi32(s[0] + run), step);
+    const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + run));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, expected)) != 0xFFFF) break;
+  }
+  while (run < n && s[run] == s[0] + run) ++run;
+  return run;
+}
+
+// n points copied to into. A long run streams into the destination, whose storage is seldom in
+// the cache, without reading its old contents first.
+void copyPoints(const Vec3<float>* from, int n, Vec3<float>* into) {
+  constexpr std::size_t kStreamedBytes = 64 * 1024;
+  std::size_t bytes = sizeof(Vec3<float>) * std::size_t(n);
+  if (bytes < kStreamedBytes) {
+    std::copy(from, from + n, into);
+    return;
+  }
+  const char* source = reinterpret_cast<const char*>(from);
+  char* target = reinterpret_cast<char*>(into);
+  const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(target) % 16) % 16;
+  std::memcpy(target, source, head);
+  source += head;
+  target += head;
+  bytes -= head;
+  for (; bytes >= 16; bytes -= 16, source += 16, target += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(target), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+  std::memcpy(target, source, bytes);
+  _mm_sfence();
+}
+
 // The points named by selected, in rising index order, go to into; the others move down in order.
 // table becomes the corners' renumbering: a kept vertex's new index, or ~ (base + k) for the vertex
 // selected k-th. Runs of neighbouring indices move in one copy each. Returns the kept count.
@@ -432,9 +468,8 @@ int moveRising(M_<Vec3<float>>& points, const M_<int>& selected, Vec3<float>* in
   for (int k = 0, n = selected.count; k < n;) {
     const int first = selected.data[k];
     keepUpTo(first);
-    int run = 1;
-    while (k + run < n && selected.data[k + run] == first + run) ++run;
-    std::copy(p + first, p + first + run, into + k);
+    const int run = risingRun(selected.data + k, n - k);
+    copyPoints(p + first, run, into + k);
     fillCounting(table + first, run, ~(base + k), -1);
     v = first + run;
     k += run;
