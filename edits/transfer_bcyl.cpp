@@ -6,10 +6,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <cmath>
 
 #include "edits/part_corners.h"
 #include "model/art.h"
@@ -85,8 +85,8 @@ struct FourPoints {
     const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
     // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
     x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
-    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
-                       _MM_SHUFFLE(2, 0, 2, 0));
+    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
     z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
   }
 };
@@ -116,7 +116,8 @@ struct FrameRows {
 // insideCylinder's tests for four points, as lane masks.
 struct FourInCylinder {
   __m128 radius, minusRadius, zero = _mm_setzero_ps(), height;
-  FourInCylinder(float r, float top) : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
+  FourInCylinder(float r, float top)
+      : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
   __m128 atHeight(__m128 y) const { return _mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, height)); }
   __m128 withinRadius(__m128 x, __m128 z) const {
     const __m128 square = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, minusRadius), _mm_cmple_ps(x, radius)),
@@ -154,7 +155,8 @@ void prefetchAhead(const S_Triangle* triangle) {
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
 // table's fields in locals: the loop's stores of ints could otherwise change them.
-[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays,
+                                     const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   S_Triangle* const data = list.data;
   const S_Triangle* in = data + t;
@@ -175,16 +177,18 @@ void prefetchAhead(const S_Triangle* triangle) {
 
 // A corner of the destination: its owner (both halves of owner), vertex and effect index as stored.
 __m128i destinationCorner(__m128i owner, int vertex, int effectIndex) {
-  return _mm_unpacklo_epi64(owner, _mm_unpacklo_epi32(_mm_cvtsi32_si128(vertex), _mm_cvtsi32_si128(effectIndex)));
+  return _mm_unpacklo_epi64(owner,
+                            _mm_unpacklo_epi32(_mm_cvtsi32_si128(vertex), _mm_cvtsi32_si128(effectIndex)));
 }
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
 // owned by the destination; returns where the run ends. Streaming stores write a long list without
 // first reading the old contents of its storage into the cache.
 template <bool kStream>
-const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out, const Art& destination,
-                          const Renumbering& table) {
-  const __m128i owner = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
+const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
+                          const Art& destination, const Renumbering& table) {
+  const __m128i owner =
+      _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
   for (; in != stop; ++in, ++out) {
     prefetchAhead(in);
     int n0, n1, n2;
@@ -213,7 +217,8 @@ constexpr std::ptrdiff_t kStreamedTriangles = 16384;
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
 // destination's list, renumbered; the first other triangle's index is returned. The destination's
 // list grows as append would.
-[[gnu::noinline]] int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+[[gnu::noinline]] int moveWhole(const M_<S_Triangle>& list, int t, Art& destination,
+                                const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   const S_Triangle* in = list.data + t;
   const S_Triangle* const end = list.data + list.count;
@@ -252,7 +257,8 @@ struct Rising {
     last = y;
   }
   void followFour(__m128 y) {
-    const __m128 before = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4)), _mm_set_ss(last));
+    const __m128 before =
+        _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4)), _mm_set_ss(last));
     holds = holds && _mm_movemask_ps(_mm_cmplt_ps(y, before)) == 0;
     last = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
   }
@@ -262,8 +268,8 @@ struct Rising {
 // cylinder has its height written and its index added to out. Returns the first group not scanned;
 // written counts the indices added. A call of its own: its loop keeps everything in registers.
 [[gnu::noinline]] int scanGroups(const Vec3<float>* points, int j, int n, const FrameRows& frame,
-                                 const FourInCylinder& cylinder, float* heights, int* out, int room, int& written,
-                                 Rising& rising) {
+                                 const FourInCylinder& cylinder, float* heights, int* out, int room,
+                                 int& written, Rising& rising) {
   const FrameRows rows = frame;
   const FourInCylinder inside = cylinder;
   Rising order = rising;
@@ -273,11 +279,13 @@ struct Rising {
     const __m128 y = rows.y.apply(four);
     const __m128 atHeight = inside.atHeight(y);
     if (_mm_movemask_ps(atHeight) == 0) continue;
-    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, inside.withinRadius(rows.x.apply(four), rows.z.apply(four))));
+    const int in =
+        _mm_movemask_ps(_mm_and_ps(atHeight, inside.withinRadius(rows.x.apply(four), rows.z.apply(four))));
     if (in == 0) continue;
     _mm_storeu_ps(heights + j, y);
     if (in == 0xF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count), _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count),
+                       _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
       count += 4;
       order.followFour(y);
       continue;
@@ -322,8 +330,8 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   while (j + 4 <= n) {
     int written = 0;
     if (int(selected.capacity) - count >= 4) {
-      j = scanGroups(points.data, j, n, rows, cylinder, heights, selected.data + count, int(selected.capacity) - count,
-                     written, rising);
+      j = scanGroups(points.data, j, n, rows, cylinder, heights, selected.data + count,
+                     int(selected.capacity) - count, written, rising);
       count += written;
       continue;
     }
@@ -448,7 +456,8 @@ void copyPoints(const Vec3<float>* from, int n, Vec3<float>* into) {
   target += head;
   bytes -= head;
   for (; bytes >= 16; bytes -= 16, source += 16, target += 16)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(target), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(target),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
   std::memcpy(target, source, bytes);
   _mm_sfence();
 }
@@ -492,7 +501,8 @@ void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   if (std::adjacent_find(selected.begin(), selected.end(), std::greater_equal<int>()) == selected.end()) {
     if (selected.count == 0) return;
     newIndexOf_.resize(size_t(from.vertexCount()));
-    from.coord.value.resize(moveRising(from.coord.value, selected, into.data + base, base, newIndexOf_.data()));
+    from.coord.value.resize(
+        moveRising(from.coord.value, selected, into.data + base, base, newIndexOf_.data()));
     renumberCorners(from, to);
     return;
   }
@@ -562,7 +572,8 @@ void TransferBCyl::renumberCorners(Art& from, Art& to) {
   std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
   homes.clear();
-  const bool destinationWalked = std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
+  const bool destinationWalked =
+      std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
   bool anyLeft = false;
   const Renumbering renumbering{&from, newIndexOf_.data(), unsigned(newIndexOf_.size())};
   // A corner on the source takes its vertex's new index, or the destination and its index there.
