@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 
 #include "edits/part_corners.h"
@@ -147,7 +146,8 @@ struct Renumbering {
   }
 };
 
-// The walks read the list well ahead of the triangle in hand: its lines are seldom in the nearer caches.
+// The walks ask for a list's lines well ahead of the triangle in hand: they are seldom in the nearer
+// caches.
 void prefetchAhead(const S_Triangle* triangle) {
   _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
 }
@@ -182,37 +182,25 @@ __m128i destinationCorner(__m128i owner, int vertex, int effectIndex) {
 }
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
-// owned by the destination; returns where the run ends. Streaming stores write a long list without
-// first reading the old contents of its storage into the cache.
-template <bool kStream>
+// owned by the destination; returns where the run ends. The destination's storage is seldom in the
+// nearer caches either: its lines are asked for ahead too.
 const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
                           const Art& destination, const Renumbering& table) {
   const __m128i owner =
       _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
   for (; in != stop; ++in, ++out) {
     prefetchAhead(in);
+    prefetchAhead(out);
     int n0, n1, n2;
     if (!table.corners(*in, n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
     const S_Corner* c = in->corners;
-    const __m128i d0 = destinationCorner(owner, ~n0, c[0].effectIndex);
-    const __m128i d1 = destinationCorner(owner, ~n1, c[1].effectIndex);
-    const __m128i d2 = destinationCorner(owner, ~n2, c[2].effectIndex);
     __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
-    if constexpr (kStream) {
-      _mm_stream_si128(slot, d0);
-      _mm_stream_si128(slot + 1, d1);
-      _mm_stream_si128(slot + 2, d2);
-    } else {
-      _mm_storeu_si128(slot, d0);
-      _mm_storeu_si128(slot + 1, d1);
-      _mm_storeu_si128(slot + 2, d2);
-    }
+    _mm_storeu_si128(slot, destinationCorner(owner, ~n0, c[0].effectIndex));
+    _mm_storeu_si128(slot + 1, destinationCorner(owner, ~n1, c[1].effectIndex));
+    _mm_storeu_si128(slot + 2, destinationCorner(owner, ~n2, c[2].effectIndex));
   }
   return in;
 }
-
-// Lists at least this long stream the triangles they move: past the core's own cache's size.
-constexpr std::ptrdiff_t kStreamedTriangles = 16384;
 
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
 // destination's list, renumbered; the first other triangle's index is returned. The destination's
@@ -223,7 +211,6 @@ constexpr std::ptrdiff_t kStreamedTriangles = 16384;
   const S_Triangle* in = list.data + t;
   const S_Triangle* const end = list.data + list.count;
   M_<S_Triangle>& into = destination.triangles;
-  bool streamed = false;
   for (bool filled = true; in != end && filled;) {
     if (unsigned(into.count) >= into.capacity) {
       into.resize(into.count + 1);
@@ -231,15 +218,11 @@ constexpr std::ptrdiff_t kStreamedTriangles = 16384;
     }
     S_Triangle* const out = into.data + into.count;
     const S_Triangle* const stop = in + std::min(end - in, std::ptrdiff_t(into.capacity) - into.count);
-    const bool stream = end - in >= kStreamedTriangles && reinterpret_cast<std::uintptr_t>(out) % 16 == 0;
-    const S_Triangle* const runEnd = stream ? moveRun<true>(in, stop, out, destination, table)
-                                            : moveRun<false>(in, stop, out, destination, table);
-    streamed = streamed || stream;
+    const S_Triangle* const runEnd = moveRun(in, stop, out, destination, table);
     into.count += int(runEnd - in);
     filled = runEnd == stop;
     in = runEnd;
   }
-  if (streamed) _mm_sfence();
   return int(in - list.data);
 }
 
@@ -439,29 +422,6 @@ int risingRun(const int* s, int n) {
   return run;
 }
 
-// n points copied to into. A long run streams into the destination, whose storage is seldom in
-// the cache, without reading its old contents first.
-void copyPoints(const Vec3<float>* from, int n, Vec3<float>* into) {
-  constexpr std::size_t kStreamedBytes = 64 * 1024;
-  std::size_t bytes = sizeof(Vec3<float>) * std::size_t(n);
-  if (bytes < kStreamedBytes) {
-    std::copy(from, from + n, into);
-    return;
-  }
-  const char* source = reinterpret_cast<const char*>(from);
-  char* target = reinterpret_cast<char*>(into);
-  const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(target) % 16) % 16;
-  std::memcpy(target, source, head);
-  source += head;
-  target += head;
-  bytes -= head;
-  for (; bytes >= 16; bytes -= 16, source += 16, target += 16)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(target),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
-  std::memcpy(target, source, bytes);
-  _mm_sfence();
-}
-
 // The points named by selected, in rising index order, go to into; the others move down in order.
 // table becomes the corners' renumbering: a kept vertex's new index, or ~ (base + k) for the vertex
 // selected k-th. Runs of neighbouring indices move in one copy each. Returns the kept count.
@@ -478,7 +438,7 @@ int moveRising(M_<Vec3<float>>& points, const M_<int>& selected, Vec3<float>* in
     const int first = selected.data[k];
     keepUpTo(first);
     const int run = risingRun(selected.data + k, n - k);
-    copyPoints(p + first, run, into + k);
+    std::copy(p + first, p + first + run, into + k);
     fillCounting(table + first, run, ~(base + k), -1);
     v = first + run;
     k += run;
