@@ -91,8 +91,8 @@ struct FourPoints {
 };
 
 // One coordinate of a matrix's transform, x m0 + y m1 + z m2 + m3 added in that order, for one point
-// or four (the same sums, so the same values).
-// The factors are spread over four lanes once: the loop would spread them afresh for every group.
+// or four (the same sums, so the same values). The factors are spread over four lanes once: a loop
+// would spread them afresh for every group.
 struct FrameRow {
   float m0, m1, m2, m3;
   __m128 four0 = _mm_set1_ps(m0), four1 = _mm_set1_ps(m1), four2 = _mm_set1_ps(m2), four3 = _mm_set1_ps(m3);
@@ -225,10 +225,6 @@ const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triang
   }
   return int(in - list.data);
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the heights written so far never fall, and the last of them.
 struct Rising {
