@@ -152,6 +152,14 @@ void prefetchAhead(const S_Triangle* triangle) {
   _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
 }
 
+// A corner as loaded, its vertex replaced: the corner is written with one store.
+__m128i renumberedCorner(__m128i corner, int vertex) {
+  const __m128 whole = _mm_castsi128_ps(corner);
+  const __m128 vertexAndEffect =
+      _mm_shuffle_ps(_mm_castsi128_ps(_mm_cvtsi32_si128(vertex)), whole, _MM_SHUFFLE(3, 3, 0, 0));
+  return _mm_castps_si128(_mm_shuffle_ps(whole, vertexAndEffect, _MM_SHUFFLE(2, 0, 1, 0)));
+}
+
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
 // table's fields in locals: the loop's stores of ints could otherwise change them.
@@ -166,10 +174,13 @@ void prefetchAhead(const S_Triangle* triangle) {
     prefetchAhead(in);
     int n0, n1, n2;
     if (!table.corners(*in, n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    *out = *in;
-    out->corners[0].vertex = n0;
-    out->corners[1].vertex = n1;
-    out->corners[2].vertex = n2;
+    // All three corners are read before the first is written: out may be in.
+    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
+    const __m128i* const from = reinterpret_cast<const __m128i*>(in->corners);
+    const __m128i c0 = _mm_loadu_si128(from), c1 = _mm_loadu_si128(from + 1), c2 = _mm_loadu_si128(from + 2);
+    _mm_storeu_si128(slot, renumberedCorner(c0, n0));
+    _mm_storeu_si128(slot + 1, renumberedCorner(c1, n1));
+    _mm_storeu_si128(slot + 2, renumberedCorner(c2, n2));
   }
   stays = int(out - data);
   return int(in - data);
