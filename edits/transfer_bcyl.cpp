@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "edits/part_corners.h"
 #include "model/art.h"
@@ -82,20 +84,22 @@ struct FourPoints {
     const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
     // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
     x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
-    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
-                       _MM_SHUFFLE(2, 0, 2, 0));
+    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
     z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
   }
 };
 
 // One coordinate of a matrix's transform, x m0 + y m1 + z m2 + m3 added in that order, for one point
-// or four (the same sums, so the same values).
+// or four (the same sums, so the same values). The factors are spread over four lanes once: a loop
+// would spread them afresh for every group.
 struct FrameRow {
   float m0, m1, m2, m3;
+  __m128 four0 = _mm_set1_ps(m0), four1 = _mm_set1_ps(m1), four2 = _mm_set1_ps(m2), four3 = _mm_set1_ps(m3);
   float apply(const Vec3<float>& p) const { return p.x * m0 + p.y * m1 + p.z * m2 + m3; }
   __m128 apply(const FourPoints& p) const {
-    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m0)), _mm_mul_ps(p.y, _mm_set1_ps(m1)));
-    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, _mm_set1_ps(m2))), _mm_set1_ps(m3));
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, four0), _mm_mul_ps(p.y, four1));
+    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, four2)), four3);
   }
 };
 
@@ -111,7 +115,8 @@ struct FrameRows {
 // insideCylinder's tests for four points, as lane masks.
 struct FourInCylinder {
   __m128 radius, minusRadius, zero = _mm_setzero_ps(), height;
-  FourInCylinder(float r, float top) : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
+  FourInCylinder(float r, float top)
+      : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
   __m128 atHeight(__m128 y) const { return _mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, height)); }
   __m128 withinRadius(__m128 x, __m128 z) const {
     const __m128 square = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, minusRadius), _mm_cmple_ps(x, radius)),
@@ -132,7 +137,8 @@ struct Renumbering {
     const S_Corner* c = triangle.corners;
     if (c[0].owner != source || c[1].owner != source || c[2].owner != source) return false;
     const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
-    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
+    const unsigned highest = v0 > v1 ? v0 : v1;
+    if ((highest > v2 ? highest : v2) >= vertices) return false;
     n0 = newIndex[v0];
     n1 = newIndex[v1];
     n2 = newIndex[v2];
@@ -140,55 +146,156 @@ struct Renumbering {
   }
 };
 
+// The walks ask for a list's lines well ahead of the triangle in hand: they are seldom in the nearer
+// caches.
+void prefetchAhead(const S_Triangle* triangle) {
+  _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
+}
+
+// A corner as loaded, its vertex replaced: the corner is written with one store.
+__m128i renumberedCorner(__m128i corner, int vertex) {
+  const __m128 whole = _mm_castsi128_ps(corner);
+  const __m128 vertexAndEffect =
+      _mm_shuffle_ps(_mm_castsi128_ps(_mm_cvtsi32_si128(vertex)), whole, _MM_SHUFFLE(3, 3, 0, 0));
+  return _mm_castps_si128(_mm_shuffle_ps(whole, vertexAndEffect, _MM_SHUFFLE(2, 0, 1, 0)));
+}
+
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
-// new indices; the first other triangle's index is returned. The list's and the table's fields are
-// read into locals once: the loop's stores of ints could otherwise change them.
-int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+// new indices; the first other triangle's index is returned. A call of its own, with the list's and the
+// table's fields in locals: the loop's stores of ints could otherwise change them.
+[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays,
+                                     const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   S_Triangle* const data = list.data;
-  const int end = list.count;
-  int next = stays;
-  for (; t < end; ++t) {
+  const S_Triangle* in = data + t;
+  const S_Triangle* const end = data + list.count;
+  S_Triangle* out = data + stays;
+  for (; in != end; ++in, ++out) {
+    prefetchAhead(in);
     int n0, n1, n2;
-    if (!table.corners(data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    S_Triangle& slot = data[next++];
-    slot = data[t];
-    slot.corners[0].vertex = n0;
-    slot.corners[1].vertex = n1;
-    slot.corners[2].vertex = n2;
+    if (!table.corners(*in, n0, n1, n2) || (n0 | n1 | n2) < 0) break;
+    // All three corners are read before the first is written: out may be in.
+    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
+    const __m128i* const from = reinterpret_cast<const __m128i*>(in->corners);
+    const __m128i c0 = _mm_loadu_si128(from), c1 = _mm_loadu_si128(from + 1), c2 = _mm_loadu_si128(from + 2);
+    _mm_storeu_si128(slot, renumberedCorner(c0, n0));
+    _mm_storeu_si128(slot + 1, renumberedCorner(c1, n1));
+    _mm_storeu_si128(slot + 2, renumberedCorner(c2, n2));
   }
-  stays = next;
-  return t;
+  stays = int(out - data);
+  return int(in - data);
+}
+
+// A corner of the destination: its owner (both halves of owner), vertex and effect index as stored.
+__m128i destinationCorner(__m128i owner, int vertex, int effectIndex) {
+  return _mm_unpacklo_epi64(owner,
+                            _mm_unpacklo_epi32(_mm_cvtsi32_si128(vertex), _mm_cvtsi32_si128(effectIndex)));
+}
+
+// From in up to stop, the source's triangles that lose all three vertices are written from out on,
+// owned by the destination; returns where the run ends. The destination's storage is seldom in the
+// nearer caches either: its lines are asked for ahead too.
+const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
+                          const Art& destination, const Renumbering& table) {
+  const __m128i owner =
+      _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
+  for (; in != stop; ++in, ++out) {
+    prefetchAhead(in);
+    prefetchAhead(out);
+    int n0, n1, n2;
+    if (!table.corners(*in, n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
+    const S_Corner* c = in->corners;
+    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
+    _mm_storeu_si128(slot, destinationCorner(owner, ~n0, c[0].effectIndex));
+    _mm_storeu_si128(slot + 1, destinationCorner(owner, ~n1, c[1].effectIndex));
+    _mm_storeu_si128(slot + 2, destinationCorner(owner, ~n2, c[2].effectIndex));
+  }
+  return in;
 }
 
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
 // destination's list, renumbered; the first other triangle's index is returned. The destination's
-// list is held in locals while it grows, and grows as append would.
-int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+// list grows as append would.
+[[gnu::noinline]] int moveWhole(const M_<S_Triangle>& list, int t, Art& destination,
+                                const Renumbering& renumbering) {
   const Renumbering table = renumbering;
-  const S_Triangle* const data = list.data;
-  const int end = list.count;
+  const S_Triangle* in = list.data + t;
+  const S_Triangle* const end = list.data + list.count;
   M_<S_Triangle>& into = destination.triangles;
-  int count = into.count;
-  S_Triangle* out = into.data;
-  for (; t < end; ++t) {
-    int n0, n1, n2;
-    if (!table.corners(data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    if (unsigned(count) >= into.capacity) {
-      into.count = count;
-      into.resize(count + 1);
-      out = into.data;
+  for (bool filled = true; in != end && filled;) {
+    if (unsigned(into.count) >= into.capacity) {
+      into.resize(into.count + 1);
+      --into.count;
     }
-    S_Triangle& moved = out[count++];
-    moved = data[t];
-    S_Corner* c = moved.corners;
-    c[0].owner = c[1].owner = c[2].owner = &destination;
-    c[0].vertex = ~n0;
-    c[1].vertex = ~n1;
-    c[2].vertex = ~n2;
+    S_Triangle* const out = into.data + into.count;
+    const S_Triangle* const stop = in + std::min(end - in, std::ptrdiff_t(into.capacity) - into.count);
+    const S_Triangle* const runEnd = moveRun(in, stop, out, destination, table);
+    into.count += int(runEnd - in);
+    filled = runEnd == stop;
+    in = runEnd;
   }
-  into.count = count;
-  return t;
+  return int(in - list.data);
+}
+
+// Whether the heights written so far never fall, and the last of them.
+struct Rising {
+  bool holds = true;
+  float last = 0;
+
+  void follow(float y) {
+    holds = holds && !(y < last);
+    last = y;
+  }
+  void followFour(__m128 y) {
+    const __m128 before =
+        _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(y), 4)), _mm_set_ss(last));
+    holds = holds && _mm_movemask_ps(_mm_cmplt_ps(y, before)) == 0;
+    last = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+  }
+};
+
+// The groups of four points from j on, while out has room for a group: each point inside the
+// cylinder has its height written and its index added to out. Returns the first group not scanned;
+// written counts the indices added. A call of its own: its loop keeps everything in registers.
+[[gnu::noinline]] int scanGroups(const Vec3<float>* points, int j, int n, const FrameRows& frame,
+                                 const FourInCylinder& cylinder, float* heights, int* out, int room,
+                                 int& written, Rising& rising) {
+  const FrameRows rows = frame;
+  const FourInCylinder inside = cylinder;
+  Rising order = rising;
+  int count = 0;
+  for (; j + 4 <= n && room - count >= 4; j += 4) {
+    const FourPoints four(&points[j].x);
+    const __m128 y = rows.y.apply(four);
+    const __m128 atHeight = inside.atHeight(y);
+    if (_mm_movemask_ps(atHeight) == 0) continue;
+    const int in =
+        _mm_movemask_ps(_mm_and_ps(atHeight, inside.withinRadius(rows.x.apply(four), rows.z.apply(four))));
+    if (in == 0) continue;
+    _mm_storeu_ps(heights + j, y);
+    if (in == 0xF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count),
+                       _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
+      count += 4;
+      order.followFour(y);
+      continue;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (in >> k & 1) {
+        out[count++] = j + k;
+        order.follow(heights[j + k]);
+      }
+  }
+  rising = order;
+  written = count;
+  return j;
+}
+
+// Room for one more entry in list, whose first used entries are in use, taken as append takes it.
+void growAsAppend(M_<int>& list, int used) {
+  if (unsigned(used) < list.capacity) return;
+  list.count = used;
+  list.resize(used + 1);
 }
 
 }  // namespace
@@ -197,43 +304,51 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   const M_<Vec3<float>>& points = from.coord.value;
   M_<int>& selected = vertex.value;
   heights_.resize(size_t(points.count));
+  float* const heights = heights_.data();
   selected.resize(0);
   // A point's height comes first: most points of a tall part lie above or below the cylinder and
   // need no other coordinate. Four points at a time: the heights of a group that misses the
   // cylinder's height range end its work.
   const FrameRows rows(frame);
   const float top = height.value, r = radius.value;
-  const Vec3<float>* q = points.data;
-  const auto keep = [&](int j, float y) {
-    heights_[size_t(j)] = y;
-    selected.append(j);
-  };
   const FourInCylinder cylinder(r, top);
-  int j = 0;
-  for (const int n = points.count; j + 4 <= n; j += 4) {
-    const FourPoints four(&q[j].x);
-    const __m128 y = rows.y.apply(four);
-    const __m128 atHeight = cylinder.atHeight(y);
-    if (_mm_movemask_ps(atHeight) == 0) continue;
-    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
-    if (in == 0) continue;
-    alignas(16) float ys[4];
-    _mm_store_ps(ys, y);
-    for (int k = 0; k < 4; ++k)
-      if (in >> k & 1) keep(j + k, ys[k]);
+  const int n = points.count;
+  Rising rising;
+  int count = 0, j = 0;
+  // The list grows only as appending each entry would grow it: a group that may not fit goes to a
+  // buffer of its own first.
+  while (j + 4 <= n) {
+    int written = 0;
+    if (int(selected.capacity) - count >= 4) {
+      j = scanGroups(points.data, j, n, rows, cylinder, heights, selected.data + count,
+                     int(selected.capacity) - count, written, rising);
+      count += written;
+      continue;
+    }
+    int group[4];
+    j = scanGroups(points.data, j, j + 4, rows, cylinder, heights, group, 4, written, rising);
+    for (int k = 0; k < written; ++k) {
+      growAsAppend(selected, count);
+      selected.data[count++] = group[k];
+    }
   }
-  for (; j < points.count; ++j) {
+  for (const Vec3<float>* q = points.data; j < n; ++j) {
     const float y = rows.y.apply(q[j]);
-    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) keep(j, y);
+    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) {
+      heights[j] = y;
+      growAsAppend(selected, count);
+      selected.data[count++] = j;
+      rising.follow(y);
+    }
   }
+  selected.count = count;
   // By height, equal heights in index order: the order that swapping adjacent entries whose
   // later one stands lower ends in, in n log n.
   // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
   const auto lower = [&](int a, int b) {
     return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
   };
-  if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
-    std::sort(selected.begin(), selected.end(), lower);
+  if (indexPosition.value && !rising.holds) std::sort(selected.begin(), selected.end(), lower);
 }
 
 void TransferBCyl::doBuild() {
@@ -287,17 +402,84 @@ void TransferBCyl::doBuild() {
   }
 }
 
+namespace {
+
+// to[i] = first + i step for i below n, four at a time.
+void fillCounting(int* to, int n, int first, int step) {
+  int i = 0;
+  if (n >= 4) {
+    __m128i next = _mm_setr_epi32(first, first + step, first + 2 * step, first + 3 * step);
+    const __m128i four = _mm_set1_epi32(4 * step);
+    for (; i + 4 <= n; i += 4, next = _mm_add_epi32(next, four))
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), next);
+  }
+  for (; i < n; ++i) to[i] = first + i * step;
+}
+
+// How many of the n entries from s on count up by one from s[0], four at a time.
+int risingRun(const int* s, int n) {
+  int run = 1;
+  const __m128i step = _mm_setr_epi32(0, 1, 2, 3);
+  for (; run + 4 <= n; run += 4) {
+    const __m128i expected = _mm_add_epi32(_mm_set1_epi32(s[0] + run), step);
+    const __m128i found = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + run));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(found, expected)) != 0xFFFF) break;
+  }
+  while (run < n && s[run] == s[0] + run) ++run;
+  return run;
+}
+
+// The points named by selected, in rising index order, go to into; the others move down in order.
+// table becomes the corners' renumbering: a kept vertex's new index, or ~ (base + k) for the vertex
+// selected k-th. Runs of neighbouring indices move in one copy each. Returns the kept count.
+int moveRising(M_<Vec3<float>>& points, const M_<int>& selected, Vec3<float>* into, int base, int* table) {
+  Vec3<float>* const p = points.data;
+  int kept = 0, v = 0;
+  const auto keepUpTo = [&](int end) {
+    fillCounting(table + v, end - v, kept, 1);
+    if (kept != v) std::copy(p + v, p + end, p + kept);
+    kept += end - v;
+    v = end;
+  };
+  for (int k = 0, n = selected.count; k < n;) {
+    const int first = selected.data[k];
+    keepUpTo(first);
+    const int run = risingRun(selected.data + k, n - k);
+    std::copy(p + first, p + first + run, into + k);
+    fillCounting(table + first, run, ~(base + k), -1);
+    v = first + run;
+    k += run;
+  }
+  keepUpTo(points.count);
+  return kept;
+}
+
+}  // namespace
+
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
-  newIndexOf_.assign(size_t(from.vertexCount()), -1);
-  to.coord.value.resize(base + selected.count);
+  M_<Vec3<float>>& into = to.coord.value;
+  // Every new slot is written below, so the count grows without resize's default fill.
+  if (unsigned(base + selected.count) > into.capacity)
+    into.resize(base + selected.count);
+  else
+    into.count = base + selected.count;
   // The selection names each source vertex once (checked before the move).
-  Vec3<float>* const into = to.coord.value.data + base;
+  if (std::adjacent_find(selected.begin(), selected.end(), std::greater_equal<int>()) == selected.end()) {
+    if (selected.count == 0) return;
+    newIndexOf_.resize(size_t(from.vertexCount()));
+    from.coord.value.resize(
+        moveRising(from.coord.value, selected, into.data + base, base, newIndexOf_.data()));
+    renumberCorners(from, to);
+    return;
+  }
+  newIndexOf_.assign(size_t(from.vertexCount()), -1);
+  Vec3<float>* const moved = into.data + base;
   const Vec3<float>* const points = from.coord.value.data;
   int* const table = newIndexOf_.data();
   for (int k = 0, n = selected.count; k < n; ++k) {
     const int v = selected.data[k];
-    into[k] = points[v];
+    moved[k] = points[v];
     table[v] = base + k;
   }
   compactSource(from, to, selected.count);
@@ -345,6 +527,10 @@ void compactPoints(M_<Vec3<float>>& points, std::vector<int>& newIndex) {
 void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   if (moved == 0) return;
   compactPoints(from.coord.value, newIndexOf_);
+  renumberCorners(from, to);
+}
+
+void TransferBCyl::renumberCorners(Art& from, Art& to) {
   // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
   // triangle that gained a corner of the destination and no longer belongs to its holder goes to its
   // first owner. One bound for the destination goes there at once unless the destination's own list
@@ -353,7 +539,8 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
   homes.clear();
-  const bool destinationWalked = std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
+  const bool destinationWalked =
+      std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
   bool anyLeft = false;
   const Renumbering renumbering{&from, newIndexOf_.data(), unsigned(newIndexOf_.size())};
   // A corner on the source takes its vertex's new index, or the destination and its index there.

@@ -66,10 +66,14 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   // The heights of the source's points in the cylinder's frame, of the replay in progress.
   std::vector<float> heights_;
   // Source vertex -> its destination index (-1 when it stays) while the points move; compactSource
-  // then turns it into the corners' renumbering table.
+  // then turns it into the corners' renumbering table. A selection in rising index order fills the
+  // renumbering table as its points move.
   std::vector<int> newIndexOf_;
   // The triangles that leave their holder during the renumbering for a part other than the
   // destination, or for a destination that holds triangles on the source, and the part each goes to.
   M_<S_Triangle> leaving_;
   std::vector<Art*> leavingHomes_;
+
+  // Every user's corners on the source renumbered by newIndexOf_, which the points' move filled.
+  void renumberCorners(Art& from, Art& to);
 };

@@ -162,7 +162,8 @@ std::string triangleList(const Art& part) {
   for (const S_Triangle& t : part.triangles) {
     if (!text.empty()) text += " | ";
     for (int k = 0; k < 3; ++k)
-      text += std::string(k ? " " : "") + t.corners[k].owner->name.text() + std::to_string(t.corners[k].vertex);
+      text +=
+          std::string(k ? " " : "") + t.corners[k].owner->name.text() + std::to_string(t.corners[k].vertex);
   }
   return text;
 }
@@ -181,7 +182,8 @@ TEST(CylinderTransferHomes, TrianglesLeaveInTheSourcesOrderForTheirFirstOwner) {
       {false, "src0 src1 other0 | dest2 src1 dest3", "dest1 dest2 dest3 | dest3 dest2 dest1",
        "dest1 other0 other1"},
       {true, "src0 src1 other0",
-       "dest0 src0 src1 | dest1 dest2 dest3 | dest1 other0 other1 | dest2 src1 dest3 | dest3 dest2 dest1", ""},
+       "dest0 src0 src1 | dest1 dest2 dest3 | dest1 other0 other1 | dest2 src1 dest3 | dest3 dest2 dest1",
+       ""},
   };
   if (builtInTypeCount == 0) registerNodeTypes();
   for (const Case& c : cases) {
@@ -210,6 +212,139 @@ TEST(CylinderTransferHomes, TrianglesLeaveInTheSourcesOrderForTheirFirstOwner) {
     EXPECT_EQ(triangleList(*dest), c.dest);
     EXPECT_EQ(triangleList(other), c.other);
     EXPECT_EQ(ownershipFaults(*parts.model), "");
+  }
+}
+
+// The selection against a point-by-point scan: the points inside in index order, then by height with
+// equal heights in index order; the list grows as appending each entry would grow it. Point counts
+// that are not whole groups of four, groups partly inside, heights that rise, fall, zigzag or fall
+// between groups of four, and a second replay that starts from the list the first one left.
+TEST_F(CylinderTransfer, TheSelectionMatchesAPointByPointScan) {
+  struct Layout {
+    const char* name;
+    std::function<float(int, int)> height;
+    bool everyPointInRange = false;
+  };
+  const int n = 203;
+  const Layout layouts[] = {
+      {"rising", [](int i, int count) { return -2 + 16.0f * float(i) / float(count); }},
+      {"falling", [](int i, int count) { return 14 - 16.0f * float(i) / float(count); }},
+      {"zigzag", [](int i, int) { return float(i % 9) * 1.5f - 1; }},
+      {"steps of four", [](int i, int) { return i / 4 % 2 ? 2.0f : 6.0f; }, true},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    src.coord.value.resize(0);
+    src.triangles.resize(0);
+    for (int i = 0; i < n; ++i)
+      src.coord.value.append(
+          {layout.everyPointInRange ? float(i % 3) : float(i * 7 % 13) - 6, layout.height(i, n), 0});
+    for (int v = 0; v + 2 < n; ++v) addOwnTriangle(src, v, v + 1, v + 2);
+    settle();
+    transfer->orientation.value = Rotation{};
+    transfer->location.value = {0, 0, 0};
+    transfer->height.value = 10;
+    for (const float radius : {5.5f, 3.5f}) {
+      transfer->radius.value = radius;
+      std::vector<int> inside;
+      for (int v = 0; v < src.vertexCount(); ++v) {
+        const Vec3<float> p = point(src, v);
+        if (p.y >= 0 && p.y <= 10 && std::sqrt(p.x * p.x) <= radius) inside.push_back(v);
+      }
+      std::stable_sort(inside.begin(), inside.end(),
+                       [&](int a, int b) { return point(src, a).y < point(src, b).y; });
+      M_<int> expected = transfer->vertex.value;
+      expected.resize(0);
+      for (const int v : inside) expected.append(v);
+      transfer->doBuild();
+      EXPECT_EQ(transfer->vertex.value, expected) << radius;
+      EXPECT_EQ(transfer->vertex.value.capacity, expected.capacity) << radius;
+    }
+    expectRulesHold();
+  }
+}
+
+// A grid of 100 x 100 vertices whose lower rows move: every triangle keeps its corners' positions in
+// order, the source keeps the others in order, and the destination gains the whole-moved ones in the
+// source's order after its own, its list grown as appending would grow it. The selection in rising
+// index order, in one run or many, and the same vertices listed the other way round.
+TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheListsOrder) {
+  struct Case {
+    const char* name;
+    bool reversed, gaps;
+  };
+  const Case cases[] = {{"one run", false, false}, {"many runs", false, true}, {"reversed", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture grid;
+    Part& from = grid.addTop("from", 0);
+    Part& to = grid.addTop("to", 3);
+    const int side = 100, movedRows = 60;
+    for (int r = 0; r < side; ++r)
+      for (int col = 0; col < side; ++col)
+        from.coord.value.append({float(col), float(r), 0.5f * float(col % 3) + 0.25f});
+    for (int r = 0; r + 1 < side; ++r)
+      for (int col = 0; col + 1 < side; ++col) {
+        const int a = r * side + col;
+        addOwnTriangle(from, a, a + 1, a + side + 1);
+        addOwnTriangle(from, a, a + side + 1, a + side);
+      }
+    addOwnTriangle(to, 0, 1, 2);
+    grid.model->rebuildParts();
+    grid.model->rebuildVertexUserLists();
+
+    std::vector<bool> moves(size_t(side * side), false);
+    M_<int> list;
+    for (int v = 0; v < movedRows * side; ++v)
+      if (!c.gaps || v % 5 != 2) {
+        moves[size_t(v)] = true;
+        list.append(v);
+      }
+    if (c.reversed) std::reverse(list.begin(), list.end());
+    // What each part should hold, as corner positions in order.
+    const auto corners = [](const S_Triangle& t) {
+      std::vector<Vec3<float>> points;
+      for (const S_Corner& corner : t.corners)
+        points.push_back(corner.owner->coord.value[unsigned(corner.vertex)]);
+      return points;
+    };
+    std::vector<Vec3<float>> keptCorners, movedCorners = corners(to.triangles[0u]), keptPoints,
+                                          movedPoints = {point(to, 0), point(to, 1), point(to, 2)};
+    M_<S_Triangle> grown = to.triangles;
+    for (const S_Triangle& t : from.triangles) {
+      const bool whole = moves[size_t(t.corners[0].vertex)] && moves[size_t(t.corners[1].vertex)] &&
+                         moves[size_t(t.corners[2].vertex)];
+      const std::vector<Vec3<float>> points = corners(t);
+      (whole ? movedCorners : keptCorners)
+          .insert((whole ? movedCorners : keptCorners).end(), points.begin(), points.end());
+      if (whole) grown.append(t);
+    }
+    for (int v = 0; v < from.vertexCount(); ++v)
+      if (!moves[size_t(v)]) keptPoints.push_back(point(from, v));
+    for (const int v : list) movedPoints.push_back(point(from, v));
+    const unsigned sourceCapacity = from.triangles.capacity;
+
+    Ptr<TransferBCyl> move = new TransferBCyl();
+    move->source.value = &from;
+    move->dest.value = &to;
+    move->in.value = false;
+    move->vertex.value = list;
+    move->doBuild();
+    EXPECT_EQ(ownershipFaults(*grid.model), "");
+    const auto listed = [&](const Art& part) {
+      std::vector<Vec3<float>> points;
+      for (const S_Triangle& t : part.triangles) {
+        const std::vector<Vec3<float>> three = corners(t);
+        points.insert(points.end(), three.begin(), three.end());
+      }
+      return points;
+    };
+    EXPECT_TRUE(listed(from) == keptCorners);
+    EXPECT_TRUE(listed(to) == movedCorners);
+    EXPECT_TRUE(std::vector<Vec3<float>>(from.coord.value.begin(), from.coord.value.end()) == keptPoints);
+    EXPECT_TRUE(std::vector<Vec3<float>>(to.coord.value.begin(), to.coord.value.end()) == movedPoints);
+    EXPECT_EQ(from.triangles.capacity, sourceCapacity);
+    EXPECT_EQ(to.triangles.capacity, grown.capacity);
   }
 }
 
