@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -151,6 +152,10 @@ struct Renumbering {
 void prefetchAhead(const S_Triangle* triangle) {
   _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
 }
+
+// The corner stores below write a corner as one 16-byte value: owner, then vertex, then effect index.
+static_assert(sizeof(S_Corner) == 16 && offsetof(S_Corner, owner) == 0 && offsetof(S_Corner, vertex) == 8 &&
+              offsetof(S_Corner, effectIndex) == 12 && sizeof(Art*) == 8);
 
 // A corner as loaded, its vertex replaced: the corner is written with one store.
 __m128i renumberedCorner(__m128i corner, int vertex) {
