@@ -512,7 +512,8 @@ TEST_F(ScriptLineRows, AFunctionRowTakesANewLineAtTheEndOfItsBodyOnceItHasAHead)
   EXPECT_EQ(linesFromFunction(), "Function 2CodeLine 3CodeLine 2CodeLine 2CodeLine");
   EXPECT_EQ(currentScene->selLine.value, lineRow(3)) << "the new line's row, after the body's last line";
   retype(lineRow(3), "speed = speed * 2");
-  EXPECT_NE(functionText().find("speed = speed + 1;\nspeed = speed * 2;\n}"), std::string::npos) << functionText();
+  EXPECT_NE(functionText().find("speed = speed + 1;\nspeed = speed * 2;\n}"), std::string::npos)
+      << functionText();
 
   ASSERT_TRUE(dropOverName(int(NodeTypeId::Function), 0));
   auto& made = dynamic_cast<Function&>(*currentScene->children.value[currentScene->children.value.count - 1]);
