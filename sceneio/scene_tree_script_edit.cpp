@@ -111,18 +111,32 @@ String applyVariableDeclaration(const SceneTreeRowList& rows, int row, const Str
   return kept->declarationText();
 }
 
+// The function's body as its text gives it: from the opening brace on. A function without text yet
+// (one just made) has no lines, so its body is empty; other text without a brace gives none.
+bool findBody(const Function& function, String& body) {
+  const int bodyStart = function.definition.findFrom(String("{"), 0);
+  if (bodyStart >= 0) {
+    body = function.definition.substring(unsigned(bodyStart));
+    return true;
+  }
+  int pos = 0;
+  skipScriptWhitespace(function.definition, pos);
+  body = "{\n}";
+  return pos == function.definition.length();
+}
+
 // The typed head replaces the function's head in front of its body; the scene's scripts are then
 // compiled again. A head the compiler refuses is taken back, and the previous code compiled again.
 String applyFunctionHead(const SceneTreeRowList& rows, Function& function, const String& typed) {
   printScriptsIntoText();
   const String oldDefinition = function.definition;
   const String oldName = function.functionName;
-  const int bodyStart = oldDefinition.findFrom(String("{"), 0);
-  if (bodyStart < 0 || contains(typed, "{") || contains(typed, "}") || contains(typed, ";")) {
+  String body;
+  if (!findBody(function, body) || contains(typed, "{") || contains(typed, "}") || contains(typed, ";")) {
     refuse(kScriptRefusal);
     return headText(function);
   }
-  function.definition = typed + "\n" + oldDefinition.substring(bodyStart);
+  function.definition = typed + "\n" + body;
   function.functionName = function.head().name;
   compileSceneScripts();
   if (!function.compiled) {
@@ -173,12 +187,20 @@ String applyLineText(const SceneTreeRowList& rows, int row, const CodeLine& line
   return row < rows.count ? scriptRowText(rows.data[row].node.get()) : String();
 }
 
+void appendEmptyLine(std::vector<Ptr<CodeLine>>& lines, int atWord) {
+  Ptr<CodeLine> added = new CodeLine();
+  added->firstWord = added->endWord = atWord;
+  lines.push_back(added);
+}
+
 }  // namespace
 
 void appendEmptyLineToBlock(CodeLine& line) {
-  Ptr<CodeLine> added = new CodeLine();
-  added->firstWord = added->endWord = line.endWord;
-  line.lines.push_back(added);
+  appendEmptyLine(line.lines, line.endWord);
+}
+
+void appendEmptyLineToBody(Function& function) {
+  appendEmptyLine(function.lines, int(function.words.size()));
 }
 
 bool isScriptRowNode(const Node* node) {

@@ -29,9 +29,11 @@ String scriptRowText(const Node* node);
 // rows.
 Function* findEnclosingFunction(const Node& line);
 
-// A new line, holding no words, at the end of the block the line opens: its row takes the statement
-// typed over it (a line with no text prints as an empty line and is gone at the next compile).
+// A new line, holding no words, at the end of the block the line opens, or at the end of a compiled
+// function's body: its row takes the statement typed over it (a line with no text prints as an empty
+// line and is gone at the next compile).
 void appendEmptyLineToBlock(CodeLine& line);
+void appendEmptyLineToBody(Function& function);
 
 // Applies the typed text (leading blanks already dropped) to the script node of rows[row] and
 // answers the text the row's cell shows afterwards: the node's script text as it now stands.

@@ -98,6 +98,12 @@ CompiledRowLine compiledRowLine(Node& row) {
   return {line, findEnclosingFunction(*line)};
 }
 
+// A compiled function (its lines are listed under its row) takes a new line at the end of its body.
+Function* compiledFunction(Node& row) {
+  auto* function = dynamic_cast<Function*>(&row);
+  return function && function->compiled ? function : nullptr;
+}
+
 // A code line takes dropped nodes only into the block it opens (a line beginning with if, else, for,
 // while or do).
 bool takesDropsIntoItsFields(Node& row) {
@@ -278,6 +284,7 @@ bool DragNode::evaluateDrop(bool commit, int localX, int localY) {
   if (localX >= indent + 27) {
     if (visibleSceneTreeRows[unsigned(visible)].repeat || !takesDropsIntoItsFields(*target)) return false;
     if (CodeLine* line = compiledRowLine(*target).line) return tryDropIntoBlock(commit, row, *line);
+    if (Function* function = compiledFunction(*target)) return tryDropIntoBlock(commit, row, *function);
     for (int i = 0; i < target->fieldCount(); ++i)
       if (isNodeField(*target->field(i)) && tryDropIntoField(commit, row, i, yIn)) return true;
     return false;
@@ -322,15 +329,18 @@ bool DragNode::tryDropIntoField(bool commit, int row, int fieldIndex, int yIn) {
   return true;
 }
 
-bool DragNode::tryDropIntoBlock(bool commit, int row, CodeLine& line) {
-  if (dragMode != newNode || !allows(line.propertiesAt(0), hoveredType)) return false;
+bool DragNode::tryDropIntoBlock(bool commit, int row, Node& lines) {
+  if (dragMode != newNode || !allows(lines.propertiesAt(0), hoveredType)) return false;
   if (!commit) {
     dropRow = row;
     dropKind = intoField;
     return true;
   }
   currentScene->selLine.value = sceneTreeSubtreeEnd(row);  // the new line's row, ready for its text
-  appendEmptyLineToBlock(line);
+  if (auto* line = dynamic_cast<CodeLine*>(&lines))
+    appendEmptyLineToBlock(*line);
+  else
+    appendEmptyLineToBody(static_cast<Function&>(lines));
   refreshSceneTreeAndTitle();
   return true;
 }

@@ -14,7 +14,7 @@
 #include "ui/canvas.h"
 #include "ui/drag.h"
 
-class CodeLine;
+class Node;
 class SceneTree;
 
 // One row a tenth of a second, up (-1) or down (+1), while it is live.
@@ -93,8 +93,9 @@ class DragNode : public Button, public Drag {
  private:
   bool tryDropIntoField(bool commit, int row, int fieldIndex, int yIn);
   bool tryPlacementDrop(bool commit, int row, int kind);
-  // A new line dropped into the block a compiled code line opens.
-  bool tryDropIntoBlock(bool commit, int row, CodeLine& line);
+  // A new line dropped into the block a compiled code line opens, or at the end of a compiled
+  // function's body; `lines` is that line or function.
+  bool tryDropIntoBlock(bool commit, int row, Node& lines);
   void stopScrolling();
   void startScrolling(AutoScroll& scroll);
 };

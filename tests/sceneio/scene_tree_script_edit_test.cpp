@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/node_classes.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-// Rows: 0 the scene, 1 "float speed", 2 "M_Float keys", 3 the function step.
+// Rows: 0 the scene, 1 "float speed", 2 "M_Float keys", 3 the function step, 4 its line.
 class SceneTreeScriptEdit : public ::testing::Test {
  protected:
   SceneTreeScriptEdit() {
@@ -51,10 +52,16 @@ class SceneTreeScriptEdit : public ::testing::Test {
     g_editorHooks = savedHooks;
   }
 
+  // The scene's children, each compiled function followed by its lines.
   static void listScene() {
     sceneTreeRows.releaseStorage();
     addRow(currentScene.get(), -1, 0);
-    for (const Ptr<Node>& child : currentScene->children.value) addRow(child.get(), 0, 1);
+    for (const Ptr<Node>& child : currentScene->children.value) {
+      const int row = sceneTreeRows.count;
+      addRow(child.get(), 0, 1);
+      if (auto* function = dynamic_cast<Function*>(child.get()); function && function->compiled)
+        for (const Ptr<CodeLine>& line : function->lines) addRow(line.get(), row, 2);
+    }
   }
   static void addRow(Node* node, int parent, int depth) {
     SceneTreeListItem item;
@@ -151,6 +158,59 @@ TEST_F(SceneTreeScriptEdit, AFunctionsHeadIsReplacedOrTheEditTakenBack) {
   }
   callScriptFunction(step());
   EXPECT_EQ(static_cast<V_S_Float*>(child(0))->value.value, 3.5f);
+}
+
+// A Function just dropped into the scene has no text: the head typed over its row gives it one with
+// an empty body, and each new line of the body takes the statement typed over its row.
+TEST_F(SceneTreeScriptEdit, AFunctionWithoutTextTakesAHeadAndThenItsBodyLineByLine) {
+  Ptr<Function> made = new Function;
+  currentScene->children.value.append(made.get());
+  appendScriptFunction(made.get());
+  listScene();
+  const int row = sceneTreeRows.count - 1;
+
+  const char* const refused[] = {"float twice(float x) { return x * 2; }", "float twice(float x);",
+                                 "float twice(", "float twice(Vec9f x)"};
+  for (const char* text : refused) {
+    messages = RecordingMessageSink();
+    EXPECT_EQ(typeOver(row, text), "") << text;
+    EXPECT_EQ(lastMessage(), "unable to decode script") << text;
+    EXPECT_EQ(made->definition.length(), 0) << text;
+    EXPECT_FALSE(made->compiled) << text;
+  }
+
+  messages = RecordingMessageSink();
+  EXPECT_EQ(typeOver(row, "float twice(float x)"), "float twice(float x)");
+  EXPECT_TRUE(messages.requests().empty()) << lastMessage();
+  ASSERT_TRUE(made->compiled);
+  EXPECT_TRUE(made->lines.empty());
+  EXPECT_TRUE(step().compiled) << "the other scripts compile with it";
+
+  appendEmptyLineToBody(*made);
+  listScene();
+  ASSERT_EQ(sceneTreeRows.count, row + 2);
+  EXPECT_EQ(typeOver(row + 1, "return x * 2"), "return x * 2");
+  EXPECT_TRUE(messages.requests().empty()) << lastMessage();
+  ASSERT_TRUE(made->compiled);
+  const float x = 3.5f;
+  const ScriptCallResult result = callScriptFunction(*made, &x, sizeof x);
+  ASSERT_EQ(result.error, 0);
+  ASSERT_EQ(result.value.size(), sizeof(float));
+  float twice = 0;
+  std::memcpy(&twice, result.value.data(), sizeof twice);
+  EXPECT_EQ(twice, 7.0f);
+}
+
+// Text that gives no body is not a function's text to keep a head in front of.
+TEST_F(SceneTreeScriptEdit, AFunctionWhoseTextHasNoBodyRefusesAHead) {
+  Ptr<Function> made = new Function;
+  made->definition = "float twice(float x)";
+  currentScene->children.value.append(made.get());
+  appendScriptFunction(made.get());
+  listScene();
+  EXPECT_EQ(typeOver(sceneTreeRows.count - 1, "float half(float x)"), "float twice(float x)");
+  EXPECT_EQ(lastMessage(), "unable to decode script");
+  EXPECT_EQ(std::string(made->definition.text()), "float twice(float x)");
 }
 
 }  // namespace

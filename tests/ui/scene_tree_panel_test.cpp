@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/message_box.h"
 #include "sceneio/scene_tree_script_edit.h"
 #include "script/scene_scripts.h"
+#include "script/script_entry.h"
 #include "ui/node_bar.h"
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
@@ -497,6 +499,38 @@ TEST_F(ScriptLineRows, ANewLineDropsOnlyIntoTheBlockALineOpensAndTakesTheStateme
   retype(lineRow(2), "speed = 0");
   EXPECT_NE(functionText().find("speed = 1;\nspeed = 0;\n}"), std::string::npos) << functionText();
   EXPECT_EQ(rowText(lineRow(2)), "speed = 0");
+}
+
+TEST_F(ScriptLineRows, AFunctionRowTakesANewLineAtTheEndOfItsBodyOnceItHasAHead) {
+  DragNode& bar = *tree().nodeBar;
+  bar.dragMode = DragNode::newNode;
+  const auto dropOverName = [&](int type, int row) {
+    bar.hoveredType = type;
+    return bar.evaluateDrop(true, 16 * sceneTreeRows[unsigned(row)].depth + 30, rowTop(row) + 8);
+  };
+  ASSERT_TRUE(dropOverName(int(NodeTypeId::CodeLine), functionRow()));
+  EXPECT_EQ(linesFromFunction(), "Function 2CodeLine 3CodeLine 2CodeLine 2CodeLine");
+  EXPECT_EQ(currentScene->selLine.value, lineRow(3)) << "the new line's row, after the body's last line";
+  retype(lineRow(3), "speed = speed * 2");
+  EXPECT_NE(functionText().find("speed = speed + 1;\nspeed = speed * 2;\n}"), std::string::npos)
+      << functionText();
+
+  ASSERT_TRUE(dropOverName(int(NodeTypeId::Function), 0));
+  auto& made = dynamic_cast<Function&>(*currentScene->children.value[currentScene->children.value.count - 1]);
+  const int madeRow = findSceneTreeItemIndex(&made);
+  EXPECT_FALSE(dropOverName(int(NodeTypeId::CodeLine), madeRow)) << "a function without text has no body yet";
+  retype(madeRow, "float twice(float x)");
+  ASSERT_TRUE(made.compiled);
+  ASSERT_TRUE(dropOverName(int(NodeTypeId::CodeLine), madeRow));
+  retype(madeRow + 1, "return x * 2");
+  EXPECT_TRUE(messages.requests().empty()) << messages.requests().back().text;
+  ASSERT_TRUE(made.compiled);
+  const float x = 1.25f;
+  const ScriptCallResult result = callScriptFunction(made, &x, sizeof x);
+  ASSERT_EQ(result.value.size(), sizeof(float));
+  float twice = 0;
+  std::memcpy(&twice, result.value.data(), sizeof twice);
+  EXPECT_EQ(twice, 2.5f);
 }
 
 }  // namespace
