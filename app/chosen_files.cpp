@@ -402,9 +402,10 @@ bool saveSceneAs() {
   writeSetupFile();
   if (!saveModelFile(path)) return false;
   g_currentFolder = folder;
+  // The new run's lock names the file it belongs to, so the path is taken first.
+  addRecentFile(path);
   closeRecoverySession();
   openRecoverySession(false);
-  addRecentFile(path);
   g_needsSaveAs = false;
   refreshSceneTreeAndTitle();
   if (g_backupOwnerPath.length() > 0) {

@@ -243,6 +243,20 @@ TEST_F(FileCommands, SaveWritesTheCurrentFileAndANewSceneAsksForAName) {
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("house.qltx").c_str());
 }
 
+// The recovery run begun by a save under a new name belongs to that file: its lock, which a crash
+// leaves behind for the next start to offer, names it.
+TEST_F(FileCommands, SavingUnderANewNameGivesTheRecoveryRunThatName) {
+  newSceneCommand();
+  markModified();
+  saveCommand();
+  ASSERT_TRUE(findOpenFileDialog());
+  saveChosenModelFile("house");
+  ASSERT_STREQ(g_currentFilePath.text(), path("house.qltx").c_str());
+  std::ifstream lock(recovery(std::string(g_sessionPrefix.text()) + ".lock"), std::ios::binary);
+  const std::string owner{std::istreambuf_iterator<char>(lock), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(owner, path("house.qltx"));
+}
+
 TEST_F(FileCommands, AVrmlFileSavedOnceReadsAndWritesBackTheSameBytes) {
   // The scene takes the program's option nodes (the movie options among them) when its file has
   // none: the first save must write them as a reopened file has them.
