@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "anim/bvh_files.h"
 #include "app/current_file.h"
@@ -77,12 +79,15 @@ void ensureExtension(String& name, const Ending (&endings)[N], const char* word)
   name += word;
 }
 
-bool isRegularReadableFile(const String& path) {
-  if (!isRegularFile(path.text())) return false;
+// What keeps the chosen path from being opened as a file, said after its name; empty when nothing does.
+String whyNotReadable(const String& path) {
+  if (!fileExists(path.text())) return " does not exist!";
+  if (isFolder(path.text())) return " is a folder, not a file";
+  if (!isRegularFile(path.text())) return " is not a file";
   FILE* file = std::fopen(path.text(), "rb");
-  if (!file) return false;
+  if (!file) return String(" cannot be read: ") + std::strerror(errno);
   std::fclose(file);
-  return true;
+  return String();
 }
 
 // The folder of a path with its final "/".
@@ -204,9 +209,9 @@ void ensureOpenableExtension(String& name) {
 }
 
 bool chosenFileExists(const String& name) {
-  const String path = chosenPathFor(name);
-  if (isRegularReadableFile(path)) return true;
-  showMessage(messageIconExclamation, name + " does not exist!");
+  const String why = whyNotReadable(chosenPathFor(name));
+  if (why.length() == 0) return true;
+  showMessage(messageIconExclamation, name + why);
   return false;
 }
 

@@ -193,9 +193,22 @@ TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
   const String folder = g_currentFolder;
   openModelFileCommand();
   g_questionNo();  // the changed scene is asked about before the dialog opens
-  openChosenModelFile("nothere");
-  EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
-  EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  // Each chosen name that is not a readable file says what it is (a file without read permission
+  // only when not run by the superuser, who reads it anyway).
+  mkdir(path("dir.qltx").c_str(), 0700);
+  documents.write("locked.qltx", kCarScene);
+  chmod(path("locked.qltx").c_str(), 0);
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c : {Case{"nothere", "nothere.qltx does not exist!"}, Case{"dir", "dir.qltx is a folder, not a file"},
+                        Case{"locked", "locked.qltx cannot be read: Permission denied"}}) {
+    if (geteuid() == 0 && std::string(c.name) == "locked") continue;
+    openChosenModelFile(c.name);
+    EXPECT_STREQ(shownMessage().text(), c.message);
+    EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  }
   closeWindow(g_fileDialog.get());
 
   TempFolder other;
