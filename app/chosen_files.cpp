@@ -232,6 +232,14 @@ void addRecentFile(const String& path) {
 
 namespace {
 
+// What the opening ran itself (the stored edit mode entered, the initialize functions) belongs to
+// the scene as read, which is the snapshot just taken: undo has nothing before it, and the first
+// edit takes the next number.
+void takeOpenedSceneAsSnapshot(int snapshot) {
+  g_changeCount = snapshot;
+  g_changedSinceSnapshot = false;
+}
+
 // Takes the new scene in place of the open one as an unsaved scene of the program (saving asks for
 // a name); the recovery files start again from it.
 void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
@@ -248,10 +256,12 @@ void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
   g_changedSinceSnapshot = false;
   g_savedChangeCount = g_changeCount;
   openRecoverySession(true);
+  const int opened = g_changeCount;
   g_backupOwnerPath = "";
   g_needsSaveAs = true;
   removeButtonsFromLiveCallBacks();
   restoreSceneTools();
+  takeOpenedSceneAsSnapshot(opened);
   showWindowTitle();
   paintControlPanels();
 }
@@ -300,10 +310,9 @@ bool openMidiFile(const String& path) {
 
 namespace {
 
-// What the opening ran itself (the stored edit mode entered, the initialize functions) belongs to
-// the file as read: the scene starts unchanged, a recovered one unsaved.
-void settleOpenedScene(bool isBackup) {
-  g_changedSinceSnapshot = false;
+// The opened file starts unchanged, a recovered one unsaved.
+void settleOpenedScene(bool isBackup, int openedSnapshot) {
+  takeOpenedSceneAsSnapshot(openedSnapshot);
   g_savedChangeCount = isBackup ? -1 : g_changeCount;
   showWindowTitle();
 }
@@ -338,6 +347,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
   g_changedSinceSnapshot = false;
   g_savedChangeCount = g_changeCount;
   openRecoverySession(true);
+  const int opened = g_changeCount;
   if (isBackup) {
     g_needsSaveAs = true;
   } else {
@@ -349,7 +359,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
   restoreSceneTools();
   paintControlPanels();
   runInitializeFunctions();
-  settleOpenedScene(isBackup);
+  settleOpenedScene(isBackup, opened);
   return true;
 }
 
