@@ -202,7 +202,8 @@ TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{"nothere", "nothere.qltx does not exist!"}, Case{"dir", "dir.qltx is a folder, not a file"},
+  for (const Case& c : {Case{"nothere", "nothere.qltx does not exist!"},
+                        Case{"dir", "dir.qltx is a folder, not a file"},
                         Case{"locked", "locked.qltx cannot be read: Permission denied"}}) {
     if (geteuid() == 0 && std::string(c.name) == "locked") continue;
     openChosenModelFile(c.name);
@@ -590,6 +591,15 @@ TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
   importAllNodes("nothere");
   EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
   ASSERT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  // A file that does not read is named once, with the line of the fault.
+  documents.write("cut.qltx", "#VRML V2.0 utf8\nDEF half Group {\n");
+  importAllNodes("cut");
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_EQ(messages.requests().back().text,
+            "Could not import " + path("cut.qltx") +
+                ": line 2: the text ends inside a Group node that begins on this line");
+  EXPECT_EQ(currentScene->children.value.count, 1) << "the open scene stays";
+  importAllNodesCommand();
   importAllNodes("more");
   EXPECT_FALSE(findOpenFileDialog());
   std::vector<std::string> names;
