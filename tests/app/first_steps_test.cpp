@@ -258,7 +258,8 @@ TEST_F(FirstSteps, AnOpenedFileHasNoChangeInAnyModeAndByAnyWayIn) {
 TEST_F(FirstSteps, TheFirstEditOfAFileOpenedInTheModellingModeIsUndone) {
   start();
   writeFile("model.qltx",
-            "#VRML V2.0 utf8\nScene { mode 16850948 children [ DEF car Transform { translation 1 2 3 } ] }\n");
+            "#VRML V2.0 utf8\n"
+            "Scene { mode 16850948 children [ DEF car Transform { translation 1 2 3 } ] }\n");
   auto open = [] {
     sendCtrlKey('O');
     ASSERT_TRUE(findOpenFileDialog());
