@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "anim/bvh_files.h"
 #include "app/current_file.h"
@@ -77,12 +79,15 @@ void ensureExtension(String& name, const Ending (&endings)[N], const char* word)
   name += word;
 }
 
-bool isRegularReadableFile(const String& path) {
-  if (!isRegularFile(path.text())) return false;
+// What keeps the chosen path from being opened as a file, said after its name; empty when nothing does.
+String whyNotReadable(const String& path) {
+  if (!fileExists(path.text())) return " does not exist!";
+  if (isFolder(path.text())) return " is a folder, not a file";
+  if (!isRegularFile(path.text())) return " is not a file";
   FILE* file = std::fopen(path.text(), "rb");
-  if (!file) return false;
+  if (!file) return String(" cannot be read: ") + std::strerror(errno);
   std::fclose(file);
-  return true;
+  return String();
 }
 
 // The folder of a path with its final "/".
@@ -204,9 +209,9 @@ void ensureOpenableExtension(String& name) {
 }
 
 bool chosenFileExists(const String& name) {
-  const String path = chosenPathFor(name);
-  if (isRegularReadableFile(path)) return true;
-  showMessage(messageIconExclamation, name + " does not exist!");
+  const String why = whyNotReadable(chosenPathFor(name));
+  if (why.length() == 0) return true;
+  showMessage(messageIconExclamation, name + why);
   return false;
 }
 
@@ -227,6 +232,14 @@ void addRecentFile(const String& path) {
 
 namespace {
 
+// What the opening ran itself (the stored edit mode entered, the initialize functions) belongs to
+// the scene as read, which is the snapshot just taken: undo has nothing before it, and the first
+// edit takes the next number.
+void takeOpenedSceneAsSnapshot(int snapshot) {
+  g_changeCount = snapshot;
+  g_changedSinceSnapshot = false;
+}
+
 // Takes the new scene in place of the open one as an unsaved scene of the program (saving asks for
 // a name); the recovery files start again from it.
 void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
@@ -243,10 +256,12 @@ void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
   g_changedSinceSnapshot = false;
   g_savedChangeCount = g_changeCount;
   openRecoverySession(true);
+  const int opened = g_changeCount;
   g_backupOwnerPath = "";
   g_needsSaveAs = true;
   removeButtonsFromLiveCallBacks();
   restoreSceneTools();
+  takeOpenedSceneAsSnapshot(opened);
   showWindowTitle();
   paintControlPanels();
 }
@@ -295,10 +310,9 @@ bool openMidiFile(const String& path) {
 
 namespace {
 
-// What the opening ran itself (the stored edit mode entered, the initialize functions) belongs to
-// the file as read: the scene starts unchanged, a recovered one unsaved.
-void settleOpenedScene(bool isBackup) {
-  g_changedSinceSnapshot = false;
+// The opened file starts unchanged, a recovered one unsaved.
+void settleOpenedScene(bool isBackup, int openedSnapshot) {
+  takeOpenedSceneAsSnapshot(openedSnapshot);
   g_savedChangeCount = isBackup ? -1 : g_changeCount;
   showWindowTitle();
 }
@@ -333,6 +347,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
   g_changedSinceSnapshot = false;
   g_savedChangeCount = g_changeCount;
   openRecoverySession(true);
+  const int opened = g_changeCount;
   if (isBackup) {
     g_needsSaveAs = true;
   } else {
@@ -344,7 +359,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
   restoreSceneTools();
   paintControlPanels();
   runInitializeFunctions();
-  settleOpenedScene(isBackup);
+  settleOpenedScene(isBackup, opened);
   return true;
 }
 
@@ -402,9 +417,10 @@ bool saveSceneAs() {
   writeSetupFile();
   if (!saveModelFile(path)) return false;
   g_currentFolder = folder;
+  // The new run's lock names the file it belongs to, so the path is taken first.
+  addRecentFile(path);
   closeRecoverySession();
   openRecoverySession(false);
-  addRecentFile(path);
   g_needsSaveAs = false;
   refreshSceneTreeAndTitle();
   if (g_backupOwnerPath.length() > 0) {

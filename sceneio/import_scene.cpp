@@ -245,7 +245,8 @@ Ptr<Scene> loadImportFile(const String& path, FileScripts& scripts) {
   }
   Ptr<Scene> scene;
   try {
-    scene = motion ? readBvhFileIntoScene(path, error) : parseSceneText(text);
+    // The failure message names the file: the fault's own text starts at its line.
+    scene = motion ? readBvhFileIntoScene(path, error) : parseSceneText(text, String());
     if (scene) updateSceneAfterLoad(*scene);
   } catch (const SceneLoadError& failure) {
     error = failure.message;

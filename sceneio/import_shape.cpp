@@ -44,7 +44,7 @@ template <class Found>
 Found* findInText(const String& text, const String& fileName, Ptr<Scene>& scene,
                   void (*search)(Node*, Found*&)) {
   try {
-    scene = parseSceneText(text);
+    scene = parseSceneText(text, String());
   } catch (const SceneLoadError& error) {
     showImportFailure(fileName, error.message);
     return nullptr;

@@ -113,12 +113,16 @@ bool faultAtEndOfText(const String& text, int pos) {
   int rest = pos;
   skipSceneWhitespace(text, rest);
   if (rest >= text.length()) return true;
+  // Scene whitespace never skips the text's last byte: a blank there ends the text too.
+  const bool lastByte = rest >= 0 && rest == text.length() - 1;
+  if (lastByte && static_cast<unsigned char>(text.text()[rest]) <= 0x20) return true;
   return rest == text.length() - 1 && text.text()[rest] == ']' && reader().loaderClosedTheText;
 }
 
+// The message names the source first when there is one: "source, line n: ...", else "line n: ...".
 [[noreturn]] void throwLoadError(const String& source, const String& text, int pos) {
   String message = source;
-  message += ", line ";
+  message += source.length() > 0 ? ", line " : "line ";
   const UnfinishedNode open = unfinishedNode();
   if (open.found && faultAtEndOfText(text, pos)) {
     message.appendInt(lineAt(text, open.start));
@@ -529,6 +533,10 @@ bool loadSceneFile(const String& path) {
 }
 
 Ptr<Scene> parseSceneText(const String& text) {
+  return parseSceneText(text, String("text"));
+}
+
+Ptr<Scene> parseSceneText(const String& text, const String& source) {
   g_commentBackgroundColor = Color3f{1, 1, 1};
   Ptr<Scene> scene = new Scene();
   scene->version.value = kProgramVersion;
@@ -543,7 +551,7 @@ Ptr<Scene> parseSceneText(const String& text) {
     readNodeStatements(scene->children.value, text, pos, true);
     requireEndOfStatements(text, pos);
   } catch (...) {
-    throwLoadError(String("text"), text, pos);
+    throwLoadError(source, text, pos);
   }
   // A read without Inline nodes leaves its nodes as they are: they are not walked again.
   if (reading.context().inlineRead) loadInlines(scene->children.value);

@@ -57,8 +57,10 @@ bool loadSceneText(const String& text, String& error);
 bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error = nullptr);
 
 // A scene text held in memory (no header needed) as a new Scene; a text whose
-// first node is a Scene gives that Scene. Faults throw SceneLoadError.
+// first node is a Scene gives that Scene. Faults throw SceneLoadError, whose
+// message begins with the source ("text" unless given; none when empty) and the line.
 Ptr<Scene> parseSceneText(const String& text);
+Ptr<Scene> parseSceneText(const String& text, const String& source);
 void parseSceneTextInto(const String& text, M_<Ptr<Node>>& target);
 
 // Loads the files of the Inline nodes in the list and below it. Relative URLs

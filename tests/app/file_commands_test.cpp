@@ -193,9 +193,23 @@ TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
   const String folder = g_currentFolder;
   openModelFileCommand();
   g_questionNo();  // the changed scene is asked about before the dialog opens
-  openChosenModelFile("nothere");
-  EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
-  EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  // Each chosen name that is not a readable file says what it is (a file without read permission
+  // only when not run by the superuser, who reads it anyway).
+  mkdir(path("dir.qltx").c_str(), 0700);
+  documents.write("locked.qltx", kCarScene);
+  chmod(path("locked.qltx").c_str(), 0);
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c : {Case{"nothere", "nothere.qltx does not exist!"},
+                        Case{"dir", "dir.qltx is a folder, not a file"},
+                        Case{"locked", "locked.qltx cannot be read: Permission denied"}}) {
+    if (geteuid() == 0 && std::string(c.name) == "locked") continue;
+    openChosenModelFile(c.name);
+    EXPECT_STREQ(shownMessage().text(), c.message);
+    EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  }
   closeWindow(g_fileDialog.get());
 
   TempFolder other;
@@ -241,6 +255,20 @@ TEST_F(FileCommands, SaveWritesTheCurrentFileAndANewSceneAsksForAName) {
   EXPECT_TRUE(fileExists(path("house.qltx")));
   EXPECT_FALSE(g_needsSaveAs);
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("house.qltx").c_str());
+}
+
+// The recovery run begun by a save under a new name belongs to that file: its lock, which a crash
+// leaves behind for the next start to offer, names it.
+TEST_F(FileCommands, SavingUnderANewNameGivesTheRecoveryRunThatName) {
+  newSceneCommand();
+  markModified();
+  saveCommand();
+  ASSERT_TRUE(findOpenFileDialog());
+  saveChosenModelFile("house");
+  ASSERT_STREQ(g_currentFilePath.text(), path("house.qltx").c_str());
+  std::ifstream lock(recovery(std::string(g_sessionPrefix.text()) + ".lock"), std::ios::binary);
+  const std::string owner{std::istreambuf_iterator<char>(lock), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(owner, path("house.qltx"));
 }
 
 TEST_F(FileCommands, AVrmlFileSavedOnceReadsAndWritesBackTheSameBytes) {
@@ -563,6 +591,15 @@ TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
   importAllNodes("nothere");
   EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
   ASSERT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  // A file that does not read is named once, with the line of the fault.
+  documents.write("cut.qltx", "#VRML V2.0 utf8\nDEF half Group {\n");
+  importAllNodes("cut");
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_EQ(messages.requests().back().text,
+            "Could not import " + path("cut.qltx") +
+                ": line 2: the text ends inside a Group node that begins on this line");
+  EXPECT_EQ(currentScene->children.value.count, 1) << "the open scene stays";
+  importAllNodesCommand();
   importAllNodes("more");
   EXPECT_FALSE(findOpenFileDialog());
   std::vector<std::string> names;

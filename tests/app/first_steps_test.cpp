@@ -12,6 +12,7 @@
 #include "app/file_commands.h"
 #include "app/import_actions.h"
 #include "app/model_files.h"
+#include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "app/chosen_files.h"
 #include "app/current_file.h"
@@ -250,6 +251,50 @@ TEST_F(FirstSteps, AnOpenedFileHasNoChangeInAnyModeAndByAnyWayIn) {
     EXPECT_STREQ(fileNameOf(g_currentFilePath).text(), file.name);
     expectUnchanged(std::string("dropped ") + file.name);
   }
+}
+
+// A file saved in the modelling mode opens in it, and entering the mode is part of the opening: an
+// undo right after it leaves the file as read and unchanged, and the first edit is undone to it.
+TEST_F(FirstSteps, TheFirstEditOfAFileOpenedInTheModellingModeIsUndone) {
+  start();
+  writeFile("model.qltx",
+            "#VRML V2.0 utf8\n"
+            "Scene { mode 16850948 children [ DEF car Transform { translation 1 2 3 } ] }\n");
+  auto open = [] {
+    sendCtrlKey('O');
+    ASSERT_TRUE(findOpenFileDialog());
+    type("model.qltx");
+    press(vkReturn, 13);
+    ASSERT_FALSE(findOpenFileDialog());
+    ASSERT_TRUE(editModeBits() & kModellingModeBit);
+  };
+  open();
+  auto car = [] { return dynamic_cast<Transform*>(currentScene->children.value.data[0].get()); };
+  ASSERT_NE(car(), nullptr);
+
+  showNodeInNodePanel(car());
+  ASSERT_TRUE(nodeControlPanel);
+  ControlPanel& panel = *nodeControlPanel;
+  const FieldButton* translation = buttonOfField(panel, &car()->translation);
+  ASSERT_NE(translation, nullptr);
+  clickAt(panel.x + translation->boxX + 4, panel.y + translation->boxY + translation->boxHeight / 2);
+  ASSERT_TRUE(panel.editsText());
+  type("7");
+  press(vkReturn, 13);
+  ASSERT_NE(car()->translation.value, (Vec3<float>{1, 2, 3})) << "the typed value took";
+  clickAt(view3DWindow->width / 2, view3DWindow->height / 2);  // out of the cell
+  ASSERT_FALSE(panel.editsText());
+  runLoopFor(1.0);  // the pause after the edit writes its snapshot
+
+  sendCtrlKey('Z');
+  EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text;
+  ASSERT_NE(car(), nullptr);
+  EXPECT_EQ(car()->translation.value, (Vec3<float>{1, 2, 3}));
+  EXPECT_FALSE(titleMarksAChange()) << mainWindowTitle().text();
+
+  open();
+  sendCtrlKey('Z');
+  EXPECT_FALSE(titleMarksAChange()) << mainWindowTitle().text();
 }
 
 // A relative name on the command line is taken from the folder the program was started in, run

@@ -509,6 +509,29 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
   EXPECT_EQ(error.length(), 0);
 }
 
+// A text read from memory (an import, a pasted scene) that ends inside a node says so as a file does,
+// also when a line break ends it.
+TEST_F(SceneFiles, ATextThatEndsInsideANodeNamesTheNodeAndItsLine) {
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"#VRML V2.0 utf8\nDEF half Group {\n", 2},
+      {"Group {\n children [ Box {} \n", 1},
+      {"Group {", 1},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseSceneText(String(c.text), String());
+      ADD_FAILURE() << c.text;
+    } catch (const SceneLoadError& error) {
+      const std::string expected =
+          "line " + std::to_string(c.line) + ": the text ends inside a Group node that begins on this line";
+      EXPECT_EQ(std::string(error.message.text()), expected) << c.text;
+    }
+  }
+}
+
 // Index lists of the file's geometry are checked once the scene is read: one that names a point,
 // colour or vector its node does not have fails the load with the file, the node and the entry.
 TEST_F(SceneFiles, IndexListsNamingMissingValuesFailTheLoad) {
