@@ -34,5 +34,5 @@ void escapeKey() {
 void centerViewToControlPoint() {
   Node* selected = selectedNodeIfAny();
   if (auto* aid = dynamic_cast<VisualAid*>(selected)) return aid->centerViewOnHandle();
-  refuseCommand("A Part or B\xC3\xA9zier node type must be selected for this command");
+  refuseCommand("A Part or B\xE9zier node type must be selected for this command");
 }

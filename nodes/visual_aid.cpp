@@ -57,7 +57,7 @@ void VisualAid::dragHandle(float x, float y, float z) {
 
 void VisualAid::centerViewOnHandle() {
   if (centerViewOnNodeHandle(asNode(this))) return;
-  showMessage("A Part or B\xC3\xA9zier node type must be selected for this command", messageIconInformation);
+  showMessage("A Part or B\xE9zier node type must be selected for this command", messageIconInformation);
 }
 
 // A selected row outside the tree (a tree not listed yet) shows no aid instead of abandoning the

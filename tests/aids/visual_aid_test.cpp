@@ -60,7 +60,7 @@ TEST_F(VisualAidFramework, NodesWithoutTheirOwnOperationsDragNothingAndExplainCe
   patch.centerViewOnHandle();
   setMessageSink(previous);
   ASSERT_EQ(sink.requests().size(), 1u);
-  EXPECT_EQ(sink.requests()[0].text, "A Part or B\xC3\xA9zier node type must be selected for this command");
+  EXPECT_EQ(sink.requests()[0].text, "A Part or B\xE9zier node type must be selected for this command");
   EXPECT_EQ(sink.requests()[0].caption, kMessageCaption);
   EXPECT_EQ(sink.requests()[0].style, uint32_t(messageIconInformation));
 }

@@ -89,7 +89,7 @@ TEST_F(ViewCommands, CentringOnANodeWithoutHandlesIsRefused) {
   centerViewToControlPoint();
   ASSERT_EQ(messages.requests().size(), 1u);
   EXPECT_EQ(messages.requests()[0].text,
-            "A Part or B\xC3\xA9zier node type must be selected for this command");
+            "A Part or B\xE9zier node type must be selected for this command");
 }
 
 }  // namespace
