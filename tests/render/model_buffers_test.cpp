@@ -251,6 +251,33 @@ TEST_F(ModelBuffersTest, EveryPartOfAMonoColourModelWritesItsVertices) {
   EXPECT_EQ(model().effects.count, 2);
 }
 
+// Parts with effects of their own in a model of colours: their corners index the model's colours,
+// which the buffer shows; an own colour effect lends its transparency. The parts keep the model's
+// effect as their effective one, so the scene's writer finds every corner's colour.
+TEST_F(ModelBuffersTest, PartsWithOwnEffectsShowAndKeepTheModelsColours) {
+  Part& textured = f.addTop("textured", 0);
+  Part& child = f.addChild(textured, "child", 0);
+  Part& glassy = f.addTop("glassy", 0);
+  addSquare(textured, 0, 0, 1, 1, 0);
+  addSquare(child, 1, 0, 2, 1, 4);
+  addSquare(glassy, 2, 0, 3, 1, 8);
+  Ptr<TextureEffect> texture = new TextureEffect;
+  textured.effect.value = texture.get();
+  glassy.effect.value = colorEffect({green, green, green, green}, 0.5f);
+  Ptr<ColorEffect> colours = colorEffect({red, red, red, red, blue, blue, blue, blue, red, red, red, red});
+  model().effect.value = colours.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFFFF0000u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 5).color, 0xFF0000FFu);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 11).color, red.toArgbWithAlpha(0.5f));
+  for (const Art* part : model().flatParts) EXPECT_EQ(part->effectiveEffect, colours.get()) << part->name.text();
+  model().bnspe.value = true;  // the parts' meshes are saved
+  EXPECT_NO_THROW(model().buildSavedMesh());
+  EXPECT_EQ(model().savedCoordIndex.count, 18);
+}
+
 TEST_F(ModelBuffersTest, BadModelsAreReportedOnceAndTheFrameGoesOn) {
   struct Case {
     const char* what;
