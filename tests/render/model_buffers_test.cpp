@@ -26,6 +26,22 @@ class ModelBuffersTest : public RecordingDeviceTest {
     g_hidePolysInHiddenPatches = false;
     RecordingDeviceTest::TearDown();
   }
+  // Top part a with a child, then top part b: a square each, whose corners take the effect entries
+  // 0-3, 4-7 and 8-11.
+  struct ThreeSquares {
+    Part& a;
+    Part& child;
+    Part& b;
+  };
+  ThreeSquares threeSquares() {
+    Part& a = f.addTop("a", 0);
+    Part& child = f.addChild(a, "child", 0);
+    Part& b = f.addTop("b", 0);
+    addSquare(a, 0, 0, 1, 1, 0);
+    addSquare(child, 1, 0, 2, 1, 4);
+    addSquare(b, 2, 0, 3, 1, 8);
+    return {a, child, b};
+  }
   ModelFixture f;
   Quiltex& model() { return *f.model; }
   RenderBuffers& buffers() { return *f.model->renderBuffers; }
@@ -34,12 +50,7 @@ class ModelBuffersTest : public RecordingDeviceTest {
 const Color3f red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1};
 
 TEST_F(ModelBuffersTest, PartsWriteTheirVertexRunsWithBlendSlotsColoursAndReversedCorners) {
-  Part& a = f.addTop("a", 0);
-  Part& child = f.addChild(a, "child", 0);
-  Part& b = f.addTop("b", 0);
-  addSquare(a, 0, 0, 1, 1, 0);
-  addSquare(child, 1, 0, 2, 1, 4);
-  addSquare(b, 2, 0, 3, 1, 8);
+  auto [a, child, b] = threeSquares();
   a.coordGroup.value = {2};  // vertices 0 and 1 of a bend by the group's weight
   a.weight.value = {0.5f};
   a.pivotPoint.value = {0.5f, 0, 0};
@@ -255,12 +266,7 @@ TEST_F(ModelBuffersTest, EveryPartOfAMonoColourModelWritesItsVertices) {
 // which the buffer shows; an own colour effect lends its transparency. The parts keep the model's
 // effect as their effective one, so the scene's writer finds every corner's colour.
 TEST_F(ModelBuffersTest, PartsWithOwnEffectsShowAndKeepTheModelsColours) {
-  Part& textured = f.addTop("textured", 0);
-  Part& child = f.addChild(textured, "child", 0);
-  Part& glassy = f.addTop("glassy", 0);
-  addSquare(textured, 0, 0, 1, 1, 0);
-  addSquare(child, 1, 0, 2, 1, 4);
-  addSquare(glassy, 2, 0, 3, 1, 8);
+  auto [textured, child, glassy] = threeSquares();
   Ptr<TextureEffect> texture = new TextureEffect;
   textured.effect.value = texture.get();
   glassy.effect.value = colorEffect({green, green, green, green}, 0.5f);
