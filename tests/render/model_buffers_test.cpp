@@ -284,6 +284,25 @@ TEST_F(ModelBuffersTest, PartsWithOwnEffectsShowAndKeepTheModelsColours) {
   EXPECT_EQ(model().savedCoordIndex.count, 18);
 }
 
+// The other way round: a part's own colours in a textured model leave its corners on the model's
+// texture coordinates, for the buffer and the writer alike.
+TEST_F(ModelBuffersTest, APartsOwnColoursInATexturedModelKeepItsCornersOnTheModelsCoordinates) {
+  Part& a = f.addTop("a", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  a.effect.value = colorEffect({red});
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 1}, {0.5f, 1}};
+  model().effect.value = texture.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  EXPECT_EQ(buffers().formatCode, 0x1116);
+  EXPECT_FLOAT_EQ(modelVertex<ModelTextureVertex>(buffers(), 3).u, 0.5f);
+  EXPECT_EQ(a.effectiveEffect, texture.get());
+  model().bnspe.value = true;
+  EXPECT_NO_THROW(model().buildSavedMesh());
+}
+
 TEST_F(ModelBuffersTest, BadModelsAreReportedOnceAndTheFrameGoesOn) {
   struct Case {
     const char* what;
