@@ -389,6 +389,16 @@ PartColouring colouringOf(const Art& part) {
   return colouring;
 }
 
+// Every part's colouring by the effect that draws it: its own effect when it has one. The parts'
+// effective effects, whose lists the triangle corners index, are handed back afterwards.
+std::vector<PartColouring> drawingColourings(Quiltex& model) {
+  model.resolvePartEffects();
+  std::vector<PartColouring> colourings(size_t(model.flatParts.count));
+  for (const Art* part : model.flatParts) colourings[size_t(part->flatIndex)] = colouringOf(*part);
+  model.applyEffectToParts();
+  return colourings;
+}
+
 void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, bool, int i,
                   MeshMirror& mirror, int at) {
   const Vec2<float>& uv = entries.texCoords[size_t(i)];
@@ -416,9 +426,8 @@ Vec3<float> bufferCentre(const Art& part, bool keepPivot) {
 }
 
 template <class Vertex>
-void writePartVertices(const Art& part, const PartEntries& entries, const M_<int>& slots, bool keepPivot,
-                       Vertex* vertices, MeshMirror& mirror) {
-  const PartColouring colouring = colouringOf(part);
+void writePartVertices(const Art& part, const PartEntries& entries, const PartColouring& colouring,
+                       const M_<int>& slots, bool keepPivot, Vertex* vertices, MeshMirror& mirror) {
   const Vec3<float> centre = bufferCentre(part, keepPivot);
   const int n = part.vertexLimit() + int(entries.copySources.size());
   Vertex* out = vertices + part.renderFirstVertex;
@@ -456,8 +465,10 @@ bool prepareModel(Quiltex& model) {
   }
   if (!model.flatParts.data[0]->effectiveEffect && !asEffect(model.effect.value.get())) return false;
   if (!model.renderBuffers) model.renderBuffers = new RenderBuffers;
+  // Gathering lists each part under the effect that draws it, its own when it has one; the parts
+  // then get back the effective effects that their corners' entries index.
   model.gatherEffectParts();
-  model.resolvePartEffects();
+  model.applyEffectToParts();
   return true;
 }
 
@@ -574,15 +585,15 @@ void rebuildModelMesh(Quiltex& model) {
   const int vertices = totalVertices(model, &entries);
   MeshMirror mirror = newMeshMirror(model, format == kModelColorFormat, vertices);
   writeMirrorCoordIndex(model, entries);
+  const std::vector<PartColouring> colourings = drawingColourings(model);
   void* data = newBuffersWithIndices(model, vertices, format, &entries);
   for (Art* part : model.flatParts) {
-    const PartEntries& partEntries = entries[size_t(part->flatIndex)];
-    const M_<int>& partSlots = slots[size_t(part->flatIndex)];
+    const size_t at = size_t(part->flatIndex);
     if (format == kModelTextureFormat)
-      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+      writePartVertices(*part, entries[at], colourings[at], slots[at], model.animCPActive,
                         static_cast<ModelTextureVertex*>(data), mirror);
     else
-      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+      writePartVertices(*part, entries[at], colourings[at], slots[at], model.animCPActive,
                         static_cast<ModelColorVertex*>(data), mirror);
   }
   unlockBoth(model, buffers);

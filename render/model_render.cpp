@@ -321,6 +321,12 @@ void prepareMonoColorModelDraw(const Matrix& world, Quiltex& model) {
   selectStream(model, 32, kModelColorFormat);
 }
 
+// A part's own texture drawn in a model of colours has no coordinates to be laid out by.
+bool carriesTextureCoordinates(const Quiltex& model) {
+  return model.renderBuffers->formatCode == int(kModelTextureFormat) &&
+         (model.animCPActive || !paintingColorCodes());
+}
+
 void prepareTextureModelDraw(const Matrix& world, Quiltex& model) {
   loadPalette(world, model);
   if (model.animCPActive || !paintingColorCodes()) {
@@ -369,7 +375,7 @@ void drawTextureModelTriangles(TextureEffect& effect, int start, Quiltex& model,
   applyCullState(effect.backfaceRender.value);
   loadEffectTexture(effect);
   setEffectMaterial(effect);
-  if (model.animCPActive || !paintingColorCodes()) g_device->setTexture(0, effect.texture.get());
+  g_device->setTexture(0, carriesTextureCoordinates(model) ? effect.texture.get() : nullptr);
   drawRange(model, start, effect.triangleTotal);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -46,10 +47,12 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
+#include "tests/test_data.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
@@ -713,6 +716,42 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   settle();
   // The file keeps the points to their printed digits: a pixel or two on an edge may turn.
   EXPECT_LE(differing(edited, around(), 2), 10) << "as the saved scene shows it";
+}
+
+// A model of colours whose part has a texture of its own: the part's row picked in the scene tree and
+// the cylinder button pressed. The cylinder shows its own white, not a colour of the image; Ctrl S
+// saves the scene with no complaint, and the file opened again shows the same picture.
+TEST_F(ChangePathJourney, ACylinderOnAPartWithItsOwnTextureIsDrawnAndSavedInTheModelsColours) {
+  std::filesystem::copy_file(QUILTEX_TEST_DATA "/render/green_over_red.png", documents / "checker.png");
+  start("#QLTX V3.007\n"
+        "DEF M Quiltex { effect ColorEffect {} "
+        "skeleton [ DEF body Part { effect TextureEffect { url \"checker.png\" } } ] }\n");
+  clickAt(toolBarButton(*mainToolBar, "openSceneTree"));
+  ASSERT_TRUE(sceneTreeWindow) << "the scene tree opened";
+  Art& body = *firstModel().flatParts[0u];
+  int row = 0;
+  while (row < sceneTreeRows.count && sceneTreeRows[unsigned(row)].node.get() != &body) ++row;
+  ASSERT_LT(row, sceneTreeRows.count) << "a row shows the part";
+  const int visibleRow = row - currentScene->scroll.value;
+  clickAt({sceneTreeWindow->x + 60,
+           sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * visibleRow + kSceneTreeRowHeight / 2});
+  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+  const int triangles = body.triangles.count;
+  ASSERT_GT(triangles, 0) << "the cylinder went into the part";
+
+  const Pixels drawn = viewPixels();
+  int shaded = 0, tinted = 0;
+  for (uint32_t pixel : drawn) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    shaded += r > 60 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    tinted += std::abs(r - g) > 60;
+  }
+  EXPECT_GT(shaded, 2000) << "the cylinder shows in grey shades of white";
+  EXPECT_EQ(tinted, 0) << "no colour of the part's image";
+  const Pixels reopened = savedAndReopened();
+  EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text;
+  EXPECT_EQ(firstModel().flatParts[0u]->triangles.count, triangles);
+  EXPECT_LE(differing(drawn, reopened, 2), 10) << "as the saved scene shows it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

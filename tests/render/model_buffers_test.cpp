@@ -26,6 +26,22 @@ class ModelBuffersTest : public RecordingDeviceTest {
     g_hidePolysInHiddenPatches = false;
     RecordingDeviceTest::TearDown();
   }
+  // Top part a with a child, then top part b: a square each, whose corners take the effect entries
+  // 0-3, 4-7 and 8-11.
+  struct ThreeSquares {
+    Part& a;
+    Part& child;
+    Part& b;
+  };
+  ThreeSquares threeSquares() {
+    Part& a = f.addTop("a", 0);
+    Part& child = f.addChild(a, "child", 0);
+    Part& b = f.addTop("b", 0);
+    addSquare(a, 0, 0, 1, 1, 0);
+    addSquare(child, 1, 0, 2, 1, 4);
+    addSquare(b, 2, 0, 3, 1, 8);
+    return {a, child, b};
+  }
   ModelFixture f;
   Quiltex& model() { return *f.model; }
   RenderBuffers& buffers() { return *f.model->renderBuffers; }
@@ -34,12 +50,7 @@ class ModelBuffersTest : public RecordingDeviceTest {
 const Color3f red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1};
 
 TEST_F(ModelBuffersTest, PartsWriteTheirVertexRunsWithBlendSlotsColoursAndReversedCorners) {
-  Part& a = f.addTop("a", 0);
-  Part& child = f.addChild(a, "child", 0);
-  Part& b = f.addTop("b", 0);
-  addSquare(a, 0, 0, 1, 1, 0);
-  addSquare(child, 1, 0, 2, 1, 4);
-  addSquare(b, 2, 0, 3, 1, 8);
+  auto [a, child, b] = threeSquares();
   a.coordGroup.value = {2};  // vertices 0 and 1 of a bend by the group's weight
   a.weight.value = {0.5f};
   a.pivotPoint.value = {0.5f, 0, 0};
@@ -249,6 +260,47 @@ TEST_F(ModelBuffersTest, EveryPartOfAMonoColourModelWritesItsVertices) {
   // b colours itself; its vertices are written all the same.
   expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 5).position), {2, 0, 0});
   EXPECT_EQ(model().effects.count, 2);
+}
+
+// Parts with effects of their own in a model of colours: their corners index the model's colours,
+// which the buffer shows; an own colour effect lends its transparency. The parts keep the model's
+// effect as their effective one, so the scene's writer finds every corner's colour.
+TEST_F(ModelBuffersTest, PartsWithOwnEffectsShowAndKeepTheModelsColours) {
+  auto [textured, child, glassy] = threeSquares();
+  Ptr<TextureEffect> texture = new TextureEffect;
+  textured.effect.value = texture.get();
+  glassy.effect.value = colorEffect({green, green, green, green}, 0.5f);
+  Ptr<ColorEffect> colours = colorEffect({red, red, red, red, blue, blue, blue, blue, red, red, red, red});
+  model().effect.value = colours.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFFFF0000u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 5).color, 0xFF0000FFu);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 11).color, red.toArgbWithAlpha(0.5f));
+  for (const Art* part : model().flatParts) EXPECT_EQ(part->effectiveEffect, colours.get()) << part->name.text();
+  model().bnspe.value = true;  // the parts' meshes are saved
+  EXPECT_NO_THROW(model().buildSavedMesh());
+  EXPECT_EQ(model().savedCoordIndex.count, 18);
+}
+
+// The other way round: a part's own colours in a textured model leave its corners on the model's
+// texture coordinates, for the buffer and the writer alike.
+TEST_F(ModelBuffersTest, APartsOwnColoursInATexturedModelKeepItsCornersOnTheModelsCoordinates) {
+  Part& a = f.addTop("a", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  a.effect.value = colorEffect({red});
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 1}, {0.5f, 1}};
+  model().effect.value = texture.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  EXPECT_EQ(buffers().formatCode, 0x1116);
+  EXPECT_FLOAT_EQ(modelVertex<ModelTextureVertex>(buffers(), 3).u, 0.5f);
+  EXPECT_EQ(a.effectiveEffect, texture.get());
+  model().bnspe.value = true;
+  EXPECT_NO_THROW(model().buildSavedMesh());
 }
 
 TEST_F(ModelBuffersTest, BadModelsAreReportedOnceAndTheFrameGoesOn) {
