@@ -1,8 +1,8 @@
 // The cell grid of a Stem: nx by ny cells, each with its own strip counts on its four edges and in
 // its interior, neighbouring cells sharing the vertices of their common edge. Each cell is meshed
 // on its own: the quads of its interior grid, split along the shorter diagonal, and a ring of
-// triangles stitching the interior grid's border to the cell's border; a cell without an interior
-// grid is stitched from its lower-left to its upper-right corner.
+// triangles stitching the interior grid's border to the cell's border, side by side; a cell without
+// an interior grid is stitched from its lower-left to its upper-right corner.
 
 #include <algorithm>
 #include <vector>
@@ -164,11 +164,15 @@ class CellGrid {
     part_.triangles.append(made);
   }
 
-  // The cell's border, counter-clockwise from its lower-left corner, and where its upper-right
-  // corner stands in it.
+  // A ring walked counter-clockwise from its lower-left corner, and where its lower-right,
+  // upper-right and upper-left corners stand in it.
   struct Border {
     std::vector<CellPoint> ring;
+    int lowerRight = 0;
     int upperRight = 0;
+    int upperLeft = 0;
+    // The side (0 bottom, 1 right, 2 top, 3 left) of the step from ring point k to the next one.
+    int sideOfStep(int k) const { return (k >= lowerRight) + (k >= upperRight) + (k >= upperLeft); }
   };
   Border border(int c, int t) {
     Border made;
@@ -183,11 +187,13 @@ class CellGrid {
     };
     ring.push_back({corner(c, t), {x0, y0}});
     along(horizontalStart(c, t), horizontalCount(c, t), {x0, y0}, {x1, y0}, false);
+    made.lowerRight = int(ring.size());
     ring.push_back({corner(c + 1, t), {x1, y0}});
     along(verticalStart(c + 1, t), verticalCount(c + 1, t), {x1, y0}, {x1, y1}, false);
     made.upperRight = int(ring.size());
     ring.push_back({corner(c + 1, t + 1), {x1, y1}});
     along(horizontalStart(c, t + 1), horizontalCount(c, t + 1), {x0, y1}, {x1, y1}, true);
+    made.upperLeft = int(ring.size());
     ring.push_back({corner(c, t + 1), {x0, y1}});
     along(verticalStart(c, t), verticalCount(c, t), {x0, y0}, {x0, y1}, true);
     return made;
@@ -209,7 +215,7 @@ class CellGrid {
     for (int j = 0; j + 1 < h; ++j)
       for (int i = 0; i + 1 < w; ++i)
         quad(inner(i, j), inner(i + 1, j), inner(i, j + 1), inner(i + 1, j + 1));
-    stitchRings(outer.ring, innerBorder(w, h, inner));
+    stitchRings(outer, innerBorder(w, h, inner));
   }
 
   // A quad a b (below) a' b' (above), split along its shorter diagonal; b-a' on a tie.
@@ -224,27 +230,32 @@ class CellGrid {
   }
 
   // The border of the interior grid, counter-clockwise from its lower-left point; a single row or
-  // column is walked there and back, a single point is itself.
+  // column is walked there and back (its sides across have no length), a single point is itself.
   template <class Inner>
-  static std::vector<CellPoint> innerBorder(int w, int h, Inner inner) {
-    std::vector<CellPoint> ring;
+  static Border innerBorder(int w, int h, Inner inner) {
+    Border made{{}, w - 1, w - 1 + h - 1, 2 * (w - 1) + h - 1};
+    std::vector<CellPoint>& ring = made.ring;
     if (w == 1 || h == 1) {
       const int n = std::max(w, h);
       const auto at = [&](int k) { return w == 1 ? inner(0, k) : inner(k, 0); };
       for (int k = 0; k < n; ++k) ring.push_back(at(k));
       for (int k = n - 2; k >= 1; --k) ring.push_back(at(k));
-      return ring;
+      return made;
     }
     for (int i = 0; i < w; ++i) ring.push_back(inner(i, 0));
     for (int j = 1; j < h; ++j) ring.push_back(inner(w - 1, j));
     for (int i = w - 2; i >= 0; --i) ring.push_back(inner(i, h - 1));
     for (int j = h - 2; j >= 1; --j) ring.push_back(inner(0, j));
-    return ring;
+    return made;
   }
 
-  // Stitches the cell's border to the interior grid's border all the way round: the nearer of the
-  // two next points is taken, and once one ring is done the rest of the other closes as a fan.
-  void stitchRings(const std::vector<CellPoint>& outer, const std::vector<CellPoint>& inner) {
+  // Stitches the cell's border to the interior grid's border all the way round, one side at a time:
+  // a ring waits at a corner until the other has reached its own, so every triangle lies between two
+  // parallel sides and turns counter-clockwise, however wide or tall the cell. Along a side the nearer
+  // of the two next points is taken; a single interior point is a fan.
+  void stitchRings(const Border& outerBorder, const Border& innerBorder) {
+    const std::vector<CellPoint>& outer = outerBorder.ring;
+    const std::vector<CellPoint>& inner = innerBorder.ring;
     const int no = int(outer.size()), ni = int(inner.size());
     int i = 0, j = ni == 1 ? 1 : 0;
     while (i < no || j < ni) {
@@ -252,7 +263,10 @@ class CellGrid {
       const CellPoint& b = inner[unsigned(j % ni)];
       const CellPoint& a2 = outer[unsigned((i + 1) % no)];
       const CellPoint& b2 = inner[unsigned((j + 1) % ni)];
-      const bool advanceOuter = advancesFirst(a, a2, b, b2, i < no, j < ni);
+      const int outerSide = i < no ? outerBorder.sideOfStep(i) : 4;
+      const int innerSide = j < ni ? innerBorder.sideOfStep(j) : 4;
+      const bool advanceOuter = outerSide != innerSide ? outerSide < innerSide
+                                                       : advancesFirst(a, a2, b, b2, i < no, j < ni);
       if (advanceOuter) {
         triangle(a, a2, b);
         ++i;

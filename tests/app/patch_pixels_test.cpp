@@ -3,7 +3,8 @@
 // distance typed into the Extrude panel grows a tube, both read back from the pixels; with "toggle
 // hide polys in hidden patches" on, the cage buttons take the surface in and out of the drawing; a
 // sphere converted by "convert to patch", with a new control_staves typed into the option panel,
-// draws the cage of its new net; its stem box keeps the scene tree on the converted patches.
+// draws the cage of its new net; its stem box keeps the scene tree on the converted patches; a
+// converted rectangle extruded in its middle stays lit round the hole.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@
 #include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "view/control_point_selection.h"
+#include "view/view_camera.h"
 
 namespace {
 
@@ -134,6 +136,14 @@ class PatchPixels : public ShellFolders, public PatchModel {
     int count = 0;
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) count += !before[i] && after[i];
     return count;
+  }
+
+  // The frame as drawn now.
+  static std::vector<uint32_t> frame() {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    g_device->readBackBuffer(pixels);
+    return pixels;
   }
 
   std::unique_ptr<MainWindow> window;
@@ -369,6 +379,94 @@ TEST_F(PatchPixels, TheStemBoxKeepsTheTreesRowsOnTheConvertedPatches) {
   selectSceneTreeRowOf(side);
   refreshAfterSceneEdit(false);
   EXPECT_EQ(selectedNodeIfAny(), side) << "the row still holds the patch";
+}
+
+// A rectangle of a mirrored model made free patches of 7 x 7 points (3 staves and 3 bands typed into
+// the conversion's panel), seen from the front, grows a tube out of its middle point. The pieces round
+// the hole are meshed again, so the rows below the hole stay as they were drawn: lit and whole, with no
+// triangle turned away from the viewer.
+const char* const kRectangleModel =
+    "#QLTX V3.007\n"
+    "DEF Sheet Quiltex { effect ColorEffect {} skeleton [ DEF Body Part {} ] }\n";
+
+TEST_F(PatchPixels, AConvertedRectangleExtrudedInTheMiddleKeepsTheRowsBelowTheHoleLit) {
+  ExtrudeTool extrude;
+  struct Restore {  // ExtrudeTool puts the option action back
+    Restore() : option(g_convertToPatch) { g_convertToPatch = new ConvertToPatch(); }
+    ~Restore() { g_convertToPatch = option; }
+    Ptr<ConvertToPatch> option;
+  } restore;
+  documents.write("sheet.qltx", kRectangleModel);
+  String error;
+  ASSERT_TRUE(loadSceneFile((documents / "sheet.qltx").c_str(), error)) << error.text();
+  auto* sheet = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+  ASSERT_NE(sheet, nullptr);
+  buildToolBars();
+  placeToolBars(480);
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(sheet->skeleton.value[0u].get());
+  currentScene->mode.value = kHomeModeBit;  // the home bar's shape buttons
+  updateModeToolBar();
+  showWindowOnTop(g_modeToolBar.get());
+  press("newRectangle");
+  ASSERT_EQ(sheet->build.value.count, 1);
+  currentScene->mode.value = kModellingModeBit;
+  updateModeToolBar();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(sheet->build.value[0u].get());
+
+  g_editorHooks.optionNodeAction = runPatchConversionAction;
+  press("convertToPatch");
+  ASSERT_TRUE(nodeControlPanel);
+  Field* const counts[] = {&g_convertToPatch->control_staves, &g_convertToPatch->control_bands};
+  for (Field* field : counts) {
+    FieldButton* box = nullptr;
+    for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+      if (b->field == field) box = b.get();
+    ASSERT_NE(box, nullptr);
+    clickAt(nodeControlPanel->x + box->boxX + 10, nodeControlPanel->y + box->boxY + box->boxHeight / 2);
+    for (int code : {int(vkBackspace), int('3'), int(vkReturn)}) {
+      WindowEvent typed;
+      typed.kind = WindowEventKind::character;
+      typed.key = code;
+      handleWindowEvent(typed);
+    }
+  }
+  ASSERT_EQ(sheet->patches.count, 1);
+  NurbsPatch& patch = *sheet->patches[0u];
+  ASSERT_EQ(patch.dim.value, (Vec2<float>{7, 7}));
+  ASSERT_TRUE(patch.mirror.value) << "the model's own mirror image";
+
+  selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
+  g_editorHooks.optionNodeAction = runExtrudeAction;
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft) << "the tube was made";
+  ASSERT_TRUE(g_extrude->centred);
+  closeWindow(nodeControlPanel.get());
+  closeWindow(g_modeToolBar.get());
+  // From the front, close up on the rectangle's lower right corner (x -0.5 .. 0.5, y 0 .. 1; the
+  // hole's rim starts at y 0.25): the view spans x 0.05 .. 0.55 and y -0.1 .. 0.4.
+  setFrontViewOrientation();
+  currentScene->viewCenter = {-0.3f, -0.15f, 0};
+  currentScene->viewScale = {4, 4, 4};
+  const std::vector<uint32_t> pixels = frame();
+  ASSERT_EQ(pixels.size(), size_t(kSize * kSize));
+
+  int left = kSize, right = -1, top = kSize, bottom = -1;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (!colorNear(pixels[size_t(y * kSize + x)], {0, 0, 0}, 8))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GT(right - left, kSize / 2) << "the rectangle's corner is drawn";
+  ASSERT_GT(bottom - top, kSize / 2);
+  const Rgb lit = rgbOf(pixels[size_t(bottom * kSize + (left + right) / 2)]);
+  EXPECT_GT(lit.r, 200) << "the surface faces the light";
+  // The drawn part's lower three fifths lie below the hole's rim: every pixel there shows the surface
+  // as lit as at its bottom edge.
+  int off = 0;
+  for (int y = bottom - (bottom - top) * 3 / 5; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) off += !colorNear(pixels[size_t(y * kSize + x)], lit, 12);
+  EXPECT_EQ(off, 0) << "pixels below the hole drawn darker than the surface";
 }
 
 }  // namespace

@@ -414,6 +414,34 @@ TEST_F(CellGrid, EveryMixOfCountsCoversTheGridOnce) {
   }
 }
 
+// Narrow or flat cells whose one side has no points of its own (a patch of 7 x 3 points lays its
+// cells out three times as tall as wide): the interior is stitched to the border side by side, so no
+// fan from a corner reaches round behind the interior grid.
+TEST_F(CellGrid, NarrowAndFlatCellsWithABareSideAreStitchedWithoutTurnedTriangles) {
+  struct Case {
+    const char* what;
+    Vec2<float> cells;
+    bool bareStaves;  // the bottom edges (staves) or the left edges (bands) get no strips
+  };
+  const Case cases[] = {
+      {"three narrow cells, bare bottom", {3, 1}, true},
+      {"three flat cells, bare left side", {1, 3}, false},
+      {"two narrow cells, bare bottom", {2, 1}, true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    stem->cells.set(each.cells);
+    const int nx = int(each.cells.x), ny = int(each.cells.y);
+    if (each.bareStaves)
+      for (int c = 0; c < nx; ++c) stem->staves.value[unsigned(c)] = 0;
+    else
+      for (int t = 0; t < ny; ++t) stem->bands.value[unsigned(t)] = 0;
+    Part& part = addTop(each.what, 0);
+    appendStemCellGrid(*stem, part, kNoEntries);
+    expectCovers(part, 1);
+  }
+}
+
 TEST_F(CellGrid, AWrappedGridSharesItsLastBoundaryWithItsFirst) {
   stem->uWrap.value = true;
   Part& part = addTop("p", 0);
