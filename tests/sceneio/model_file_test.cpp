@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -265,6 +266,54 @@ TEST_F(PatchModelFiles, ABnspeModelComesBackWithItsOwnersAllotCageAndLinks) {
   EXPECT_FALSE(loaded.patches[1u]->inCage);
   EXPECT_FLOAT_EQ(loaded.version.value, 3.007f);
   saveLoadSave();
+}
+
+// Two patched parts whose first vertex carries two colours, as the mesh an extrusion leaves: each
+// part's copy is written after its own coordinates ("rc"), the second part's numbers start after the
+// first part's vertices and copies, and the loaded model has the same points and triangles.
+TEST_F(PatchModelFiles, SplitCopiesOfPatchedPartsAreNumberedAfterEachPartsCoordinates) {
+  NurbsPatch& a = addPatch("a", 3, 3);
+  NurbsPatch& b = addPatch("b", 3, 3, [](int c, int r) { return float(c + r) / 4; });
+  Part& top = addTop("Body", 0);
+  Part& arm = addChild(top, "Arm", 0);
+  addStem(a, top, 2, 2);
+  addStem(b, arm, 2, 2);
+  Ptr<ColorEffect> colours = new ColorEffect();
+  model->effect.set(colours.get());
+  prepare();
+  model->name = "Figure";
+  model->runBuildCycle();
+  model->bnspe.set(true);
+  currentScene->children.value.append(model.get());
+  // A new colour on one corner of each part's first triangle: the vertex takes it, and the vertex's
+  // other corners go to a copy.
+  M_<Color3f>& entries = colours->color.value;
+  for (Part* part : {&top, &arm}) {
+    ASSERT_GT(part->triangles.count, 1);
+    entries.append(Color3f{1, 0, 0});
+    part->triangles[0u].corners[0].effectIndex = entries.count - 1;
+  }
+  const std::string mesh = meshOf(*model);
+  const int vertices = top.vertexCount() + arm.vertexCount();
+
+  const std::string first = saved();
+  loadModel(first);
+  Quiltex& loaded = *firstModel();
+  EXPECT_EQ(meshOf(loaded), mesh);
+  int copies = 0;
+  for (Art* part : loaded.flatParts) copies += part->splitSources.count;
+  EXPECT_EQ(copies, 0) << "the copies are folded back into their vertices";
+  EXPECT_TRUE(contains(first, "DEF Body Part{\nrc [ ")) << first;
+  EXPECT_TRUE(contains(first, "DEF Arm Part{\nrc [ ")) << first;
+  // Every number of coordIndex names a written coordinate or a copy.
+  const size_t at = first.find("\ncoordIndex [");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream numbers(first.substr(at + 13, first.find(']', at) - at - 13));
+  int highest = -1;
+  for (int n; numbers >> n;) highest = std::max(highest, n);
+  EXPECT_GE(highest, vertices) << "a copy is used";
+  EXPECT_LT(highest, vertices + 2) << "and it is one of the two written";
+  EXPECT_EQ(saved(), first);
 }
 
 // ---------------------------------------------------------------------------
