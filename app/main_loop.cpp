@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "render/frame_capture.h"
+#include "render/frame_clock.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/drag.h"
@@ -45,9 +46,11 @@ constexpr int kHoverTickMs = 40;
 constexpr int kCaretTickMs = 250;
 
 void handleEvent(const WindowEvent& event) {
-  // The clock moves with events too, not only with frames: a click after a long idle wait is timed
-  // at its own moment (double clicks compare these times).
+  // The clocks move with events too, not only with frames: a click after a long idle wait is timed
+  // at its own moment (double clicks compare these times), and what it starts (a press's repeat, a
+  // hover's tool tip, playback) counts its delays from then, not from the last frame drawn.
   g_clock = millisecondClock() * 0.001;
+  g_frameTime = g_frameClock();
   handleWindowEvent(event);
   requestFrames(kFramesAfterInput);
 }

@@ -11,6 +11,7 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/icon_sheet.h"
+#include "ui/input_state.h"
 #include "ui/skin.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
@@ -59,6 +60,29 @@ int rowWidth(const ButtonList& list) {
   int right = 0;
   for (const Ptr<Button>& button : list) right = std::max(right, button->x + button->width);
   return right + 10;
+}
+
+bool listHolds(const ButtonList& list, const Button* button) {
+  if (!button) return false;
+  for (const Ptr<Button>& shown : list)
+    if (shown.get() == button) return true;
+  return false;
+}
+
+// The bar shows another list. The buttons it hides keep neither the hover nor the hold: a pointer
+// resting on the bar hovers the button now drawn under it, and the next press acts on that one.
+void showList(ToolBarWin& bar, ButtonList& list) {
+  if (bar.buttons == &list) return;
+  const ButtonList& hidden = *bar.buttons;
+  bar.buttons = &list;
+  const bool holdHidden = listHolds(hidden, heldButton());
+  const bool hoverHidden = listHolds(hidden, hoveredButton());
+  if (holdHidden) removeDownButtonsFromLiveCallBacks();
+  if (hoverHidden) {
+    removeToolTips();
+    removeButtonsFromLiveCallBacks();
+  }
+  if (holdHidden || hoverHidden) bar.mouseMove(g_mousePosition.x, g_mousePosition.y);
 }
 
 void releaseList(ButtonList& list) {
@@ -131,7 +155,7 @@ void layOutButtonList(ButtonList& list, const int* gaps, int gapCount) {
 
 void updateModeToolBar() {
   if (!g_modeToolBar) return;
-  if (ButtonList* list = listForMode(editModeBits())) g_modeToolBar->buttons = list;
+  if (ButtonList* list = listForMode(editModeBits())) showList(*g_modeToolBar, *list);
   paintWindow(mainToolBar.get());
   paintWindow(g_modeToolBar.get());
 }

@@ -246,4 +246,26 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
   EXPECT_STREQ(debugLogLines()[unsigned(lines)].text(), " mirrorMorphedCtrlPoints refused: not part of this version");
 }
 
+// A mode change (a key, say) turns the mode list under a pointer resting on a button: the hover
+// goes to the button now drawn there, and the press after it acts on that one.
+TEST_F(ToolBars, TheHoverFollowsTheListTurnedUnderARestingPointer) {
+  placeToolBars(480);
+  showWindowOnTop(g_modeToolBar.get());
+  setMode(kHomeModeBit);
+  updateModeToolBar();
+  const Button& hidden = *homeToolButtons[4];
+  const Button& shown = *modellingToolButtons[10];
+  ASSERT_EQ(hidden.x, shown.x) << "both lists have a button at the place";
+  const int x = g_modeToolBar->x + hidden.x + 5, y = g_modeToolBar->y + hidden.y + 5;
+  routeMouseMove(x, y);
+  ASSERT_EQ(hoveredButton(), &hidden);
+  setMode(kModellingModeBit);
+  updateModeToolBar();
+  EXPECT_EQ(hoveredButton(), &shown);
+  routeLeftDown(x, y);
+  EXPECT_TRUE(currentScene->mode.value & kKnotCageViewModeBit) << "the shown toggle acted";
+  routeLeftUp(x, y);
+  EXPECT_EQ(hoveredButton(), &shown);
+}
+
 }  // namespace
