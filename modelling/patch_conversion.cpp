@@ -466,6 +466,18 @@ void convertToPatchCommand() {
   prepareConvertToPatch(*convert, *model);
 }
 
+namespace {
+
+// The Stems the model's patches hold. The stem option adds or drops them (its saved Stems come back as
+// they were), and only a change of them changes the scene tree's rows.
+int patchStemCount(const Quiltex& model) {
+  int count = 0;
+  for (const NurbsPatch* patch : model.patches) count += patch->stem.value.count;
+  return count;
+}
+
+}  // namespace
+
 void updateConvertToPatch(ConvertToPatch& options) {
   auto* build = dynamic_cast<Build*>(options.source.get());
   if (!build) return;
@@ -477,14 +489,18 @@ void updateConvertToPatch(ConvertToPatch& options) {
   const int start = options.cagePointCountAtStart;
   auto* partner = dynamic_cast<Build*>(options.partner.get());
   SphereBuild* loneSphere = loneStitchedSphere(options, *build, partner);
+  const int stemsBefore = patchStemCount(*model);
   convertBuildControlNet(options, *build, *model, options.savedStems, start, loneSphere);
   if (partner)
     convertBuildControlNet(options, *partner, *model, options.partnerStems, model->cp.value.count);
-  // The stem option adds or drops the patches' Stem rows: the rows are laid again and the selection
-  // goes back to its node, so no row index points at what another row held before.
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(selected.get());
-  paintWindow(sceneTreeWindow.get());
+  // A twin's conversion, or the stem option adding or dropping the patches' Stem rows: the rows are
+  // laid again and the selection goes back to its node, so no row index points at what another row
+  // held before.
+  if (partner || patchStemCount(*model) != stemsBefore) {
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(selected.get());
+    paintWindow(sceneTreeWindow.get());
+  }
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
   if (loneSphere)
