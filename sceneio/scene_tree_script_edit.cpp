@@ -119,10 +119,8 @@ bool findBody(const Function& function, String& body) {
     body = function.definition.substring(unsigned(bodyStart));
     return true;
   }
-  int pos = 0;
-  skipScriptWhitespace(function.definition, pos);
   body = "{\n}";
-  return pos == function.definition.length();
+  return !functionHasText(function);
 }
 
 // The typed head replaces the function's head in front of its body; the scene's scripts are then
@@ -194,6 +192,12 @@ void appendEmptyLine(std::vector<Ptr<CodeLine>>& lines, int atWord) {
 }
 
 }  // namespace
+
+bool functionHasText(const Function& function) {
+  int pos = 0;
+  skipScriptWhitespace(function.definition, pos);
+  return pos < function.definition.length();
+}
 
 void appendEmptyLineToBlock(CodeLine& line) {
   appendEmptyLine(line.lines, line.endWord);

@@ -23,6 +23,10 @@ bool isScriptRowNode(const Node* node);
 // (Also spelt writeScriptNodeText.)
 String scriptRowText(const Node* node);
 
+// Whether the function has any text yet: one just made from the node bar has none, and takes a head
+// typed over its row with an empty body.
+bool functionHasText(const Function& function);
+
 // The function whose body holds the code line, found from the scene tree's rows: from the line's
 // first row, the nearest row above it that is not a code line, when it is shallower than the line's
 // row and a function; none on row 0 or when that row is not shallower. A line in no row throws the

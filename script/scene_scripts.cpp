@@ -5,7 +5,6 @@
 #include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "core/node_type_ids.h"
-#include "core/scene_text.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "sceneio/scene_tree_script_edit.h"
@@ -15,16 +14,10 @@ namespace {
 
 // A Function node just made has no text yet: it stays out of the program until it has one, so the
 // scene's other scripts go on compiling and running.
-bool hasText(const Function& function) {
-  int pos = 0;
-  skipScriptWhitespace(function.definition, pos);
-  return pos < function.definition.length();
-}
-
 void appendFunctionsWithText(const M_<Ptr<Function>>& list, std::vector<Function*>& functions) {
   for (const Ptr<Function>& function : list) {
     if (!function) continue;
-    if (hasText(*function))
+    if (functionHasText(*function))
       functions.push_back(function.get());
     else
       function->releaseCompiledWords();
