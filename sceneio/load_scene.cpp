@@ -113,10 +113,11 @@ bool faultAtEndOfText(const String& text, int pos) {
   int rest = pos;
   skipSceneWhitespace(text, rest);
   if (rest >= text.length()) return true;
-  // Scene whitespace never skips the text's last byte: a blank there ends the text too.
-  const bool lastByte = rest >= 0 && rest == text.length() - 1;
-  if (lastByte && static_cast<unsigned char>(text.text()[rest]) <= 0x20) return true;
-  return rest == text.length() - 1 && text.text()[rest] == ']' && reader().loaderClosedTheText;
+  if (rest != text.length() - 1) return false;
+  // Scene whitespace never skips the text's last byte: a blank there ends the text too, as does the
+  // bracket the loader closed the text with.
+  const unsigned char last = static_cast<unsigned char>(text.text()[rest]);
+  return last <= 0x20 || (last == ']' && reader().loaderClosedTheText);
 }
 
 // The message names the source first when there is one: "source, line n: ...", else "line n: ...".
