@@ -9,6 +9,7 @@
 #include "model/change_path.h"
 #include "model/line_plan.h"
 #include "model/quiltex.h"
+#include "model/removed_patches.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
@@ -59,10 +60,7 @@ void beginPatchRemoval(Quiltex* model, M_<Ptr<Node>>& keep) {
 void finishPatchRemoval(Quiltex* model) {
   forEachModelRow([](Quiltex& each) {
     each.rebuildBuildLists();
-    each.purgeStaleLinks();
-    each.removeInvalidCageRuns();
-    M_<Art*> changed;
-    each.dropControlPointsOfRemovedPatches(changed);
+    forgetRemovedPatches(each);
   });
   dropSelectedPointsOfRemovedPatches();
   if (model) {

@@ -18,6 +18,7 @@
 #include "model/line_plan.h"
 #include "model/line_plan_walk.h"
 #include "model/quiltex.h"
+#include "model/removed_patches.h"
 #include "nodes/geometry_data.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
@@ -358,10 +359,7 @@ namespace {
 // control points and animations' morph points of it and, in a model that keeps its meshes, the
 // triangles and vertices it laid, which the next update would otherwise place on the lost patch.
 void dropRemainsOfDeletedPatches(Quiltex& model) {
-  model.purgeStaleLinks();
-  model.removeInvalidCageRuns();
-  M_<Art*> changed;
-  model.dropControlPointsOfRemovedPatches(changed);
+  forgetRemovedPatches(model);
   for (Anim* anim : animList) pruneStaleMorphPoints(*anim, model);
   if (model.bnspe.value) model.deleteOrphanPatchTriangles();
 }
