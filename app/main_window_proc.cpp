@@ -41,6 +41,7 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
+#include "view/colour_painting.h"
 #include "view/edit_drag_state.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
@@ -211,6 +212,7 @@ void hover3DView(const Pointer& pointer) {
 void mouseMove(int x, int y) {
   if (x == g_mouseX && y == g_mouseY) return;
   storeMove(x, y);
+  moveBrushOutlineToPointer();
   const Pointer pointer = pointerAt(x, y);
   if (g_viewCaptured) return moveInCapturedView(pointer);
   if (g_currentDrag) {

@@ -5,6 +5,7 @@
 
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -232,7 +233,7 @@ bool paintColourStroke(Art& part, Quiltex& model) {
   const float outer = currentScene->viewScale.x * brush->radius.value;
   const float inner = (1 - brush->fade.value) * outer;
   const float opacity = brush->opacity.value;
-  bool reached = false;
+  bool reached = false, painted = false;
   forEachPaintableCorner(part, [&](ColorEffect& source, int c, float d) {
     if (d > outer) return;
     reached = true;
@@ -243,8 +244,10 @@ bool paintColourStroke(Art& part, Quiltex& model) {
     if (!(brush->strokeWeights.data[c] < w)) return;
     source.color.value.data[c] = blend(brush->strokeColors.data[c], *paint, w);
     brush->strokeWeights.data[c] = w;
+    painted = true;
   });
   model.meshDirty = true;
+  if (painted) markModified();
   return reached;
 }
 
@@ -323,6 +326,14 @@ void startBrushStroke() {
   pickedPart = part;
   pickedNode = brush;
   editDragActive = true;
+}
+
+void moveBrushOutlineToPointer() {
+  const int mode = editModeBits();
+  Brush* brush = sceneBrush();
+  if (!(mode & kPaintModeBit) || !(mode & kBrushFollowModeBit) || !brush) return;
+  updateMouseViewPosition();
+  brush->showAid();
 }
 
 void continueBrushStroke() {
@@ -418,6 +429,7 @@ void fillColours(Quiltex& model) {
     }
   }
 
+  bool filled = false;
   for (int p = 0; p < parts; ++p) {
     Art& part = *model.flatParts.data[p];
     for (int t = 0; t < part.triangles.count; ++t) {
@@ -426,12 +438,16 @@ void fillColours(Quiltex& model) {
       ColorEffect* source = colourSource(triangle);
       for (int k = 0; k < 3 && source; ++k) {
         const int c = triangle.corners[k].effectIndex;
-        if (c >= 0 && c < source->color.value.count && isColourWithin(source->color.value.data[c], seed, tolerance))
-          source->color.value.data[c] = *paint;
+        if (c < 0 || c >= source->color.value.count) continue;
+        Color3f& colour = source->color.value.data[c];
+        if (!isColourWithin(colour, seed, tolerance) || colour == *paint) continue;
+        colour = *paint;
+        filled = true;
       }
     }
   }
   model.meshDirty = true;
+  if (filled) markModified();
 }
 
 Color3f interpolatedTriangleColor(const S_Triangle& triangle, const M_<Color3f>& colours, float x, float y) {

@@ -33,6 +33,9 @@ void fillColours(Quiltex& model);
 // cross its height, then across; white when no two edges cross it.
 Color3f interpolatedTriangleColor(const S_Triangle& triangle, const M_<Color3f>& colours, float x, float y);
 
+// While the brush is paint mode's tool its outline goes with the pointer: called on every mouse move.
+void moveBrushOutlineToPointer();
+
 // The paint mode's press after the pick, by the tool bits: the bucket or the colour pick on the
 // picked part. False when neither tool applies.
 bool pressPaintTool(int mode);

@@ -41,6 +41,7 @@
 #include "nodes/grouping.h"
 #include "nodes/visual_aid.h"
 #include "nodes/option_tools.h"
+#include "nodes/paint_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/device_math.h"
 #include "platform/keys.h"
@@ -752,6 +753,123 @@ TEST_F(ChangePathJourney, ACylinderOnAPartWithItsOwnTextureIsDrawnAndSavedInTheM
   EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text;
   EXPECT_EQ(firstModel().flatParts[0u]->triangles.count, triangles);
   EXPECT_LE(differing(drawn, reopened, 2), 10) << "as the saved scene shows it";
+}
+
+// Paint mode on the sphere's part, as a user enters it: the part's row selected, the paint-mode
+// button of the top bar and the tool's button of the paint bar pressed, the palette colour red.
+void paintToolChosen(ChangePathJourney& j, const char* tool) {
+  selectSceneTreeRowOf(j.ball().skeleton.value[0u].get());
+  clickAt(toolBarButton(*mainToolBar, "setPaintMode"));
+  clickAt(toolBarButton(*g_modeToolBar, tool));
+  ASSERT_TRUE(currentPalette) << "the palette";
+  currentPalette->color.value = {1, 0, 0};
+}
+
+// The window pixel of the point of the sphere's middle plane.
+std::pair<int, int> spherePixel(ChangePathJourney& j, float x, float y) {
+  return windowPixelOf(carried(j.ball().modelToViewMatrix(), Vec3<float>{x, y, 0}));
+}
+
+// The pixels drawn in the colour of the paint.
+int redPixels(const Pixels& pixels) {
+  int red = 0;
+  for (uint32_t pixel : pixels) red += int(pixel >> 16 & 0xFF) > int(pixel >> 8 & 0xFF) + 80;
+  return red;
+}
+
+struct PaintEdit {
+  const char* name;
+  const char* tool;
+  std::function<void(ChangePathJourney&)> paint;
+};
+
+class PaintEdits : public ChangePathJourney, public testing::WithParamInterface<PaintEdit> {};
+
+// The paint is an edit like any other: the scene counts as changed (the title's mark, the question
+// before it is closed), the main loop's snapshot keeps it, undo takes back the paint alone and redo
+// brings it back.
+TEST_P(PaintEdits, ThePaintIsChangedSceneThatUndoTakesBackAndRedoBringsBack) {
+  start(kSphere);
+  ball().bnspe.set(true);  // a model that keeps its meshes, as one made with "new"
+  savedAndReopened();
+  paintToolChosen(*this, GetParam().tool);
+  g_editorHooks.showNodeAid = nullptr;  // the brush's outline stays out of the frames
+  settle();
+  const Pixels before = viewPixels();
+  ASSERT_FALSE(sceneHasUnsavedChanges()) << "the scene as it was opened";
+  ASSERT_EQ(redPixels(before), 0);
+
+  GetParam().paint(*this);
+  settle();
+  const Pixels painted = viewPixels();
+  EXPECT_GT(redPixels(painted), 500) << "the paint shows";
+  EXPECT_TRUE(sceneHasUnsavedChanges()) << "the paint is a change to save";
+  g_clock += 100;  // the main loop's snapshot once the backup delay has passed
+  takeDueRecoverySnapshot();
+
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(redPixels(viewPixels()), 0) << "undo takes the paint back";
+  ASSERT_GT(currentScene->children.value.count, 0) << "and leaves the sphere";
+  sendCtrlKey('Y');
+  settle();
+  EXPECT_LE(differing(painted, viewPixels(), 2), 10) << "redo brings it back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys, PaintEdits,
+    testing::Values(PaintEdit{"brush_stroke", "openBrush",
+                              [](ChangePathJourney& j) {
+                                mouseEvent(WindowEventKind::mouseMove, spherePixel(j, -0.3f, 0));
+                                mouseEvent(WindowEventKind::buttonDown, spherePixel(j, -0.3f, 0));
+                                for (float x = -0.2f; x < 0.35f; x += 0.1f)
+                                  mouseEvent(WindowEventKind::mouseMove, spherePixel(j, x, 0));
+                                mouseEvent(WindowEventKind::buttonUp, spherePixel(j, 0.3f, 0));
+                              }},
+                    PaintEdit{"fill_click", "openFill",
+                              [](ChangePathJourney& j) { clickAt(spherePixel(j, 0.1f, 0.1f)); }}),
+    [](const testing::TestParamInfo<PaintEdit>& info) { return std::string(info.param.name); });
+
+// The middle of the pixels drawn in pure green within 100 pixels of the window pixel (the tool bars'
+// green buttons stay outside).
+std::pair<int, int> middleOfGreenAround(std::pair<int, int> at) {
+  renderFrame();
+  Pixels all;
+  EXPECT_TRUE(g_device->readBackBuffer(all));
+  const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+  long sumX = 0, sumY = 0, count = 0;
+  for (int y = std::max(0, at.second - 100); y < std::min(height, at.second + 100); ++y)
+    for (int x = std::max(0, at.first - 100); x < std::min(width, at.first + 100); ++x) {
+      const uint32_t pixel = all[size_t(y * width + x)];
+      const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+      if (g < 150 || r > 60 || b > 60) continue;
+      sumX += x;
+      sumY += y;
+      ++count;
+    }
+  if (count < 50) return {-1, -1};
+  return {int(sumX / count), int(sumY / count)};
+}
+
+// With the brush chosen its outline, in the palette's colour, goes round the pointer wherever the
+// mouse moves, and after a stroke as well.
+TEST_F(ChangePathJourney, TheBrushOutlineGoesWithThePointer) {
+  start(kSphere);
+  paintToolChosen(*this, "openBrush");
+  currentPalette->color.value = {0, 1, 0};
+  const auto expectOutlineAround = [](std::pair<int, int> at, const char* when) {
+    mouseEvent(WindowEventKind::mouseMove, at);
+    settle();
+    const std::pair<int, int> middle = middleOfGreenAround(at);
+    EXPECT_NEAR(middle.first, at.first, 3) << when;
+    EXPECT_NEAR(middle.second, at.second, 3) << when;
+  };
+  expectOutlineAround(spherePixel(*this, -0.5f, 0.3f), "over the view");
+  expectOutlineAround(spherePixel(*this, 0.5f, -0.3f), "moved across");
+  mouseEvent(WindowEventKind::buttonDown, spherePixel(*this, 0.1f, 0));
+  mouseEvent(WindowEventKind::mouseMove, spherePixel(*this, 0.2f, 0));
+  mouseEvent(WindowEventKind::buttonUp, spherePixel(*this, 0.2f, 0));
+  expectOutlineAround(spherePixel(*this, -0.4f, -0.3f), "after a stroke");
 }
 
 INSTANTIATE_TEST_SUITE_P(
