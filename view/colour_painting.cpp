@@ -266,7 +266,7 @@ bool smudgeColours(Art& part) {
   if (count == 0) return false;
   const float n = float(count);
   currentPalette->color.value = {sum.r / n, sum.g / n, sum.b / n};
-  repaintTopWindow();
+  repaintControlPanels();
   return true;
 }
 
@@ -503,7 +503,7 @@ bool pressPaintTool(int mode) {
     uint32_t texel = 0;
     if (currentPalette && textureColorUnderMouse(*texture, texel)) {
       currentPalette->color.value = colourOfTexel(texel);
-      repaintTopWindow();
+      repaintControlPanels();
     }
     return true;
   }
@@ -515,7 +515,7 @@ bool pressPaintTool(int mode) {
   if (ColorEffect* source = colourSource(triangle)) {
     currentPalette->color.value =
         interpolatedTriangleColor(triangle, source->color.value, mouseViewPosition.x, mouseViewPosition.y);
-    repaintTopWindow();
+    repaintControlPanels();
   }
   return true;
 }

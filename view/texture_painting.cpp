@@ -286,6 +286,6 @@ bool smudgeTexture(TextureEffect& effect) {
   Color3f mean;
   if (!meanTexelColour(texture.image, uv, currentScene->viewScale.x * brush->radius.value, mean)) return false;
   currentPalette->color.value = mean;
-  repaintTopWindow();
+  repaintControlPanels();
   return true;
 }

@@ -26,6 +26,8 @@
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/edit_modes.h"
+#include "commands/palette.h"
+#include "commands/palette_window.h"
 #include "commands/panel_openers.h"
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
@@ -870,6 +872,34 @@ TEST_F(ChangePathJourney, TheBrushOutlineGoesWithThePointer) {
   mouseEvent(WindowEventKind::mouseMove, spherePixel(*this, 0.2f, 0));
   mouseEvent(WindowEventKind::buttonUp, spherePixel(*this, 0.2f, 0));
   expectOutlineAround(spherePixel(*this, -0.4f, -0.3f), "after a stroke");
+}
+
+// The colour the palette window shows as the current one.
+Color3f shownPaletteColour(PaletteCP& window) {
+  const uint32_t pixel = window.canvas().at(30, 40);  // inside the current colour's block
+  return {float(pixel >> 16 & 0xFF) / 255, float(pixel >> 8 & 0xFF) / 255, float(pixel & 0xFF) / 255};
+}
+
+// The colour pick takes the colour under the mouse into the palette, and the open palette window
+// shows it (the press brought the 3D view to the front). The picker is chosen first: the palette
+// window opens over the paint bar's buttons.
+TEST_F(ChangePathJourney, APickedColourShowsInThePaletteWindow) {
+  start(kSphere);
+  paintToolChosen(*this, "openFill");
+  clickAt(spherePixel(*this, 0.1f, 0.1f));  // the sphere red
+  clickAt(toolBarButton(*g_modeToolBar, "openColorPicker"));
+  clickAt(toolBarButton(*g_modeToolBar, "openPalette"));
+  PaletteCP* window = findPaletteWindow();
+  ASSERT_TRUE(window) << "the palette window";
+  clickAt({window->x + 10 + 25 * 2 + 10, window->y + 56 + 8});  // the third swatch: blue
+  ASSERT_EQ(currentPalette->color.value, (Color3f{0, 0, 1}));
+
+  clickAt(spherePixel(*this, 0.1f, 0.1f));
+
+  EXPECT_EQ(currentPalette->color.value, (Color3f{1, 0, 0})) << "the colour under the mouse";
+  const Color3f shown = shownPaletteColour(*window);
+  EXPECT_NEAR(shown.r, 1, 0.02f) << "the window shows the picked colour";
+  EXPECT_NEAR(shown.b, 0, 0.02f) << "the window shows the picked colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(
