@@ -290,6 +290,30 @@ struct ConvertTool {
   bool gizmosBuilt;
 };
 
+// A patch whose junction points follow their neighbours, as "convert to patch" leaves it, extruded
+// and saved: reading the text back must give the model that was saved. Fails today: the extruded
+// ring patch keeps junction points (and shared points) that its next regeneration moves, so the
+// reopened model has another shape and saves other points.
+TEST_F(PatchPixels, DISABLED_AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSaved) {
+  ExtrudeTool extrude;
+  NurbsPatch& patch = openPatchScene(7, 12);
+  patch.showAll.set(false);
+  patch.regenerate();
+  model->runBuildCycle();
+  selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  g_extrude->distance.set(0.01f);
+  String first = "#VRML V2.0 utf8\n";
+  currentScene->writeVrml(first, 0);
+
+  String error;
+  ASSERT_TRUE(loadSceneText(first, error)) << error.text();
+  String second = "#VRML V2.0 utf8\n";
+  currentScene->writeVrml(second, 0);
+  EXPECT_EQ(std::string(second.text()), std::string(first.text()));
+}
+
 // A sphere model opened from a file, its row selected, the "convert to patch" button pressed with
 // the mouse: the option panel shows and the cage of the 4-stave net is drawn (the patch has no Stem,
 // so the cage is all the view shows). The mouse on control_staves' value and 8 typed convert again:
