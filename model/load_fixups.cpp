@@ -66,20 +66,53 @@ M_<Node*> treeNodes(Node& root) {
 
 // A model whose stored mesh does not fit fails the load; any other node that cannot update from
 // what it read is logged and keeps its values, as it did before the pass ran.
-void updateEveryNode(const M_<Node*>& nodes) {
-  for (int i = nodes.count - 1; i >= 0; --i) {
-    Node& node = *nodes.data[i];
-    const bool model = asModel(&node) != nullptr;
-    try {
-      node.update();
-    } catch (const ModelError& error) {
-      if (model) throw;
-      appendDebugLog(nodeLabel(node) + ": " + error.message);
-    } catch (...) {
-      if (model) throw ModelError{nodeLabel(node) + ": a value read from the file does not fit"};
-      appendDebugLog(nodeLabel(node) + ": its update failed on the values read");
-    }
+void updateReadNode(Node& node) {
+  const bool model = asModel(&node) != nullptr;
+  try {
+    node.update();
+  } catch (const ModelError& error) {
+    if (model) throw;
+    appendDebugLog(nodeLabel(node) + ": " + error.message);
+  } catch (...) {
+    if (model) throw ModelError{nodeLabel(node) + ": a value read from the file does not fit"};
+    appendDebugLog(nodeLabel(node) + ": its update failed on the values read");
   }
+}
+
+// A surface patch, which may have points in its model's cage (lines, strands and locks have not).
+bool isSurfacePatch(const Node* node) {
+  const int type = node->typeId();
+  return type == int(NodeTypeId::NurbsPatch) || type == int(NodeTypeId::ColorPatch);
+}
+
+// The surface patches reached from the model through node fields (its builds' among them).
+void collectPatchesOf(Quiltex& model, std::unordered_set<const Node*>& patches) {
+  std::unordered_set<const Node*> seen;
+  M_<Node*> stack;
+  stack.append(&model);
+  while (stack.count > 0) {
+    Node* node = stack.data[stack.count - 1];
+    stack.resize(stack.count - 1);
+    if (!seen.insert(node).second) continue;
+    if (isSurfacePatch(node)) patches.insert(node);
+    forEachNodeField(*node, [&](Ptr<Node>& child) {
+      if (child && !seen.contains(child.get())) stack.append(child.get());
+    });
+  }
+}
+
+// Children update before their parents, but a model's surface patches wait for the model: its
+// update reads the cage table, which tells which border points of each patch the cage ties. A
+// patch regenerated before that ties them as a loose patch would, and the model then shares the
+// moved points, so the model read back would differ from the one saved.
+void updateEveryNode(const M_<Node*>& nodes) {
+  std::unordered_set<const Node*> modelPatches;
+  for (Node* node : nodes)
+    if (Quiltex* model = asModel(node)) collectPatchesOf(*model, modelPatches);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (!modelPatches.contains(nodes.data[i])) updateReadNode(*nodes.data[i]);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (modelPatches.contains(nodes.data[i])) updateReadNode(*nodes.data[i]);
 }
 
 bool keepsAMesh(Node* node) {

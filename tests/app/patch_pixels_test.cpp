@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editor_commands.h"
+#include "app/model_files.h"
 #include "core/edit_mode.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
@@ -32,6 +33,7 @@
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "modelling/extrusion_geometry.h"
 #include "nodes/option_tools.h"
@@ -290,30 +292,6 @@ struct ConvertTool {
   bool gizmosBuilt;
 };
 
-// A patch whose junction points follow their neighbours, as "convert to patch" leaves it, extruded
-// and saved: reading the text back must give the model that was saved. Fails today: the extruded
-// ring patch keeps junction points (and shared points) that its next regeneration moves, so the
-// reopened model has another shape and saves other points.
-TEST_F(PatchPixels, DISABLED_AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSaved) {
-  ExtrudeTool extrude;
-  NurbsPatch& patch = openPatchScene(7, 12);
-  patch.showAll.set(false);
-  patch.regenerate();
-  model->runBuildCycle();
-  selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
-  press("extrudePatch");
-  ASSERT_TRUE(g_extrude->shaft);
-  g_extrude->distance.set(0.01f);
-  String first = "#VRML V2.0 utf8\n";
-  currentScene->writeVrml(first, 0);
-
-  String error;
-  ASSERT_TRUE(loadSceneText(first, error)) << error.text();
-  String second = "#VRML V2.0 utf8\n";
-  currentScene->writeVrml(second, 0);
-  EXPECT_EQ(std::string(second.text()), std::string(first.text()));
-}
-
 // A sphere model opened from a file, its row selected, the "convert to patch" button pressed with
 // the mouse: the option panel shows and the cage of the 4-stave net is drawn (the patch has no Stem,
 // so the cage is all the view shows). The mouse on control_staves' value and 8 typed convert again:
@@ -413,56 +391,75 @@ const char* const kRectangleModel =
     "#QLTX V3.007\n"
     "DEF Sheet Quiltex { effect ColorEffect {} skeleton [ DEF Body Part {} ] }\n";
 
+// The rectangle of the home bar's "newRectangle" on a model's part, converted to a patch of 7 x 7
+// points: "convert to patch" pressed with 3 typed into control_staves and control_bands. The
+// patch is none when a step failed. The option node and action of the conversion last as long as
+// this; the action in place before comes back once the conversion is done.
+struct ConvertedRectangle {
+  explicit ConvertedRectangle(const TempFolder& folder)
+      : option(g_convertToPatch), savedAction(g_editorHooks.optionNodeAction) {
+    g_convertToPatch = new ConvertToPatch();
+    convert(folder);
+    g_editorHooks.optionNodeAction = savedAction;
+  }
+  ~ConvertedRectangle() { g_convertToPatch = option; }
+
+  void convert(const TempFolder& folder) {
+    folder.write("sheet.qltx", kRectangleModel);
+    String error;
+    ASSERT_TRUE(loadSceneFile((folder / "sheet.qltx").c_str(), error)) << error.text();
+    sheet = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+    ASSERT_NE(sheet, nullptr);
+    buildToolBars();
+    placeToolBars(480);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(sheet->skeleton.value[0u].get());
+    currentScene->mode.value = kHomeModeBit;  // the home bar's shape buttons
+    updateModeToolBar();
+    showWindowOnTop(g_modeToolBar.get());
+    pressModeToolBarButton("newRectangle");
+    ASSERT_EQ(sheet->build.value.count, 1);
+    currentScene->mode.value = kModellingModeBit;
+    updateModeToolBar();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(sheet->build.value[0u].get());
+
+    g_editorHooks.optionNodeAction = runPatchConversionAction;
+    pressModeToolBarButton("convertToPatch");
+    ASSERT_TRUE(nodeControlPanel);
+    Field* const counts[] = {&g_convertToPatch->control_staves, &g_convertToPatch->control_bands};
+    for (Field* field : counts) {
+      FieldButton* box = nullptr;
+      for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+        if (b->field == field) box = b.get();
+      ASSERT_NE(box, nullptr);
+      clickAt(nodeControlPanel->x + box->boxX + 10, nodeControlPanel->y + box->boxY + box->boxHeight / 2);
+      for (int code : {int(vkBackspace), int('3'), int(vkReturn)}) {
+        WindowEvent typed;
+        typed.kind = WindowEventKind::character;
+        typed.key = code;
+        handleWindowEvent(typed);
+      }
+    }
+    ASSERT_EQ(sheet->patches.count, 1);
+    ASSERT_EQ(sheet->patches[0u]->dim.value, (Vec2<float>{7, 7}));
+    patch = sheet->patches[0u];
+  }
+
+  Ptr<ConvertToPatch> option;
+  bool (*savedAction)(Node*, int);
+  Quiltex* sheet = nullptr;
+  NurbsPatch* patch = nullptr;
+};
+
 TEST_F(PatchPixels, AConvertedRectangleExtrudedInTheMiddleKeepsTheRowsBelowTheHoleLit) {
   ExtrudeTool extrude;
-  struct Restore {  // ExtrudeTool puts the option action back
-    Restore() : option(g_convertToPatch) { g_convertToPatch = new ConvertToPatch(); }
-    ~Restore() { g_convertToPatch = option; }
-    Ptr<ConvertToPatch> option;
-  } restore;
-  documents.write("sheet.qltx", kRectangleModel);
-  String error;
-  ASSERT_TRUE(loadSceneFile((documents / "sheet.qltx").c_str(), error)) << error.text();
-  auto* sheet = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
-  ASSERT_NE(sheet, nullptr);
-  buildToolBars();
-  placeToolBars(480);
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(sheet->skeleton.value[0u].get());
-  currentScene->mode.value = kHomeModeBit;  // the home bar's shape buttons
-  updateModeToolBar();
-  showWindowOnTop(g_modeToolBar.get());
-  press("newRectangle");
-  ASSERT_EQ(sheet->build.value.count, 1);
-  currentScene->mode.value = kModellingModeBit;
-  updateModeToolBar();
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(sheet->build.value[0u].get());
-
-  g_editorHooks.optionNodeAction = runPatchConversionAction;
-  press("convertToPatch");
-  ASSERT_TRUE(nodeControlPanel);
-  Field* const counts[] = {&g_convertToPatch->control_staves, &g_convertToPatch->control_bands};
-  for (Field* field : counts) {
-    FieldButton* box = nullptr;
-    for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
-      if (b->field == field) box = b.get();
-    ASSERT_NE(box, nullptr);
-    clickAt(nodeControlPanel->x + box->boxX + 10, nodeControlPanel->y + box->boxY + box->boxHeight / 2);
-    for (int code : {int(vkBackspace), int('3'), int(vkReturn)}) {
-      WindowEvent typed;
-      typed.kind = WindowEventKind::character;
-      typed.key = code;
-      handleWindowEvent(typed);
-    }
-  }
-  ASSERT_EQ(sheet->patches.count, 1);
-  NurbsPatch& patch = *sheet->patches[0u];
-  ASSERT_EQ(patch.dim.value, (Vec2<float>{7, 7}));
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  NurbsPatch& patch = *rectangle.patch;
   ASSERT_TRUE(patch.mirror.value) << "the model's own mirror image";
 
   selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
-  g_editorHooks.optionNodeAction = runExtrudeAction;
   press("extrudePatch");
   ASSERT_TRUE(g_extrude->shaft) << "the tube was made";
   ASSERT_TRUE(g_extrude->centred);
@@ -493,4 +490,51 @@ TEST_F(PatchPixels, AConvertedRectangleExtrudedInTheMiddleKeepsTheRowsBelowTheHo
   EXPECT_EQ(off, 0) << "pixels below the hole drawn darker than the surface";
 }
 
+
+// A converted rectangle extruded and saved after the frame that follows the press, then opened:
+// every patch reads back with the points it was saved with, and saving, opening and saving again
+// gives the same bytes. The cap lies in the middle (the centre column) or at column 1, reaching
+// the outline, where a rim corner is the centre of a five-sided cage face and a junction of the
+// patch above. The opened model's patches used to regenerate before the model had read its cage
+// table, tying such border points as a loose patch would, so the reopened shape was another.
+class ExtrudedRectangleFile : public PatchPixels, public ::testing::WithParamInterface<int> {
+ protected:
+  static std::vector<Vec3<float>> patchPoints() {
+    std::vector<Vec3<float>> points;
+    auto* model = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+    for (NurbsPatch* patch : model->patches)
+      points.insert(points.end(), patch->point.value.begin(), patch->point.value.end());
+    return points;
+  }
+  void saveAndOpen(const char* name) {
+    ASSERT_TRUE(saveModelFile((documents / name).c_str()));
+    String error;
+    ASSERT_TRUE(loadSceneFile((documents / name).c_str(), error)) << error.text();
+  }
+};
+
+TEST_P(ExtrudedRectangleFile, AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSaved) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + GetParam()});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  runUpdateStep();  // the frame after the press
+
+  const std::vector<Vec3<float>> saved = patchPoints();
+  saveAndOpen("first.qltx");
+  const std::vector<Vec3<float>> opened = patchPoints();
+  ASSERT_EQ(opened.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_NEAR(opened[i].x, saved[i].x, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(opened[i].y, saved[i].y, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(opened[i].z, saved[i].z, 1e-5f) << "patch point " << i;
+  }
+  saveAndOpen("second.qltx");
+  ASSERT_TRUE(saveModelFile((documents / "third.qltx").c_str()));
+  EXPECT_TRUE(documents.read("third.qltx") == documents.read("second.qltx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CapColumns, ExtrudedRectangleFile, ::testing::Values(3, 1));
 }  // namespace
