@@ -537,4 +537,32 @@ TEST_P(ExtrudedRectangleFile, AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSave
 }
 
 INSTANTIATE_TEST_SUITE_P(CapColumns, ExtrudedRectangleFile, ::testing::Values(3, 1));
+
+// A converted rectangle extruded at column 1 of the middle row: the cap reaches the outline. The
+// tube's rim there is round and the sheet above the hole meets it: from the front, close up on the
+// sheet above the left hole, every pixel shows the lit surface. The tube's first row used to count
+// as welded where a cage face listed one of its points twice, so its cells drew that side of the
+// rim as a straight chord under the sheet's curved edge, with a turned triangle between the two:
+// a dark crescent above each hole.
+TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + 1});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  closeWindow(nodeControlPanel.get());
+  closeWindow(g_modeToolBar.get());
+  // The rim's upper corner stands at (-0.167, 0.667); the view spans x -0.35 .. -0.15 and
+  // y 0.6 .. 0.8, and its upper three quarters lie above the hole.
+  setFrontViewOrientation();
+  currentScene->viewCenter = {0.25f, -0.7f, 0};
+  currentScene->viewScale = {10, 10, 10};
+  const std::vector<uint32_t> pixels = frame();
+  ASSERT_EQ(pixels.size(), size_t(kSize * kSize));
+  int dark = 0;
+  for (int y = 0; y < kSize * 3 / 4; ++y)
+    for (int x = 0; x < kSize; ++x) dark += colorNear(pixels[size_t(y * kSize + x)], {0, 0, 0}, 40);
+  EXPECT_EQ(dark, 0) << "pixels above the hole drawn dark";
+}
 }  // namespace
