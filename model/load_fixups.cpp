@@ -39,12 +39,11 @@ void forEachNodeField(Node& node, Visit visit) {
   }
 }
 
-// The nodes reached from the root through node fields, each once, depth first, in the order the
-// scene tree first lists them. A node met again (a USE, a list shared by many PROTO instances) is
-// passed over: the passes below work on each node once, so the list grows with the nodes, not with
-// the references to them. Counted against the read's memory budget as it grows.
-M_<Node*> treeNodes(Node& root) {
-  M_<Node*> nodes;
+// Calls visit for every node reached from the root through node fields, each once, depth first, in
+// the order the scene tree first lists them. A node met again (a USE, a list shared by many PROTO
+// instances) is passed over.
+template <class Visit>
+void visitReachedNodes(Node& root, Visit visit) {
   std::unordered_set<const Node*> seen;
   M_<Node*> stack;
   stack.append(&root);
@@ -52,8 +51,7 @@ M_<Node*> treeNodes(Node& root) {
     Node* node = stack.data[stack.count - 1];
     stack.resize(stack.count - 1);
     if (!seen.insert(node).second) continue;
-    nodes.append(node);
-    countNodeMadeForRead();
+    visit(*node);
     const int childrenStart = stack.count;
     forEachNodeField(*node, [&](Ptr<Node>& child) {
       if (child && !seen.contains(child.get())) stack.append(child.get());
@@ -61,6 +59,17 @@ M_<Node*> treeNodes(Node& root) {
     // Pushed in order, popped in reverse: reverse them so the first child is visited first.
     for (int a = childrenStart, b = stack.count - 1; a < b; ++a, --b) std::swap(stack.data[a], stack.data[b]);
   }
+}
+
+// The nodes reached from the root, each once: the passes below work on each node once, so the list
+// grows with the nodes, not with the references to them. Counted against the read's memory budget
+// as it grows.
+M_<Node*> treeNodes(Node& root) {
+  M_<Node*> nodes;
+  visitReachedNodes(root, [&](Node& node) {
+    nodes.append(&node);
+    countNodeMadeForRead();
+  });
   return nodes;
 }
 
@@ -87,18 +96,9 @@ bool isSurfacePatch(const Node* node) {
 
 // The surface patches reached from the model through node fields (its builds' among them).
 void collectPatchesOf(Quiltex& model, std::unordered_set<const Node*>& patches) {
-  std::unordered_set<const Node*> seen;
-  M_<Node*> stack;
-  stack.append(&model);
-  while (stack.count > 0) {
-    Node* node = stack.data[stack.count - 1];
-    stack.resize(stack.count - 1);
-    if (!seen.insert(node).second) continue;
-    if (isSurfacePatch(node)) patches.insert(node);
-    forEachNodeField(*node, [&](Ptr<Node>& child) {
-      if (child && !seen.contains(child.get())) stack.append(child.get());
-    });
-  }
+  visitReachedNodes(model, [&](Node& node) {
+    if (isSurfacePatch(&node)) patches.insert(&node);
+  });
 }
 
 // Children update before their parents, but a model's surface patches wait for the model: its
