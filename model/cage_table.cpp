@@ -279,11 +279,30 @@ bool Quiltex::faceCentreTiesTwoPoints(NurbsPatch& patch, int i0, int i1, int i2)
   return tied;
 }
 
+namespace {
+
+// Whether the run names two different points of the patch among the three indices. A run may list
+// one point twice (the border faces of a converted patch and of an extrusion's tube list some of
+// their points so); that welds nothing, and the span keeps its strips.
+bool runWeldsTwoPoints(M_<CtrlPolyPoint>& table, int first, int length, NurbsPatch* patch, int i0, int i1,
+                       int i2) {
+  int named = -1;
+  for (int i = first; i < first + length; ++i) {
+    const CtrlPolyPoint& entry = table.data[i];
+    if (entry.patch != patch || (entry.index != i0 && entry.index != i1 && entry.index != i2)) continue;
+    if (named >= 0 && entry.index != named) return true;
+    named = entry.index;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Quiltex::pointsShareCageVertex(NurbsPatch& patch, int i0, int i1, int i2) {
   bool shared = false;
   forEachCageGroup(cageTable, [&](int start) {
     forEachRun(cageTable, start, [&](int first, int length, int slot) {
-      if (slot >= 0 && countTied(cageTable, first, length, &patch, i0, i1, i2) >= 2) shared = true;
+      if (slot >= 0 && runWeldsTwoPoints(cageTable, first, length, &patch, i0, i1, i2)) shared = true;
     });
   });
   return shared;

@@ -39,12 +39,11 @@ void forEachNodeField(Node& node, Visit visit) {
   }
 }
 
-// The nodes reached from the root through node fields, each once, depth first, in the order the
-// scene tree first lists them. A node met again (a USE, a list shared by many PROTO instances) is
-// passed over: the passes below work on each node once, so the list grows with the nodes, not with
-// the references to them. Counted against the read's memory budget as it grows.
-M_<Node*> treeNodes(Node& root) {
-  M_<Node*> nodes;
+// Calls visit for every node reached from the root through node fields, each once, depth first, in
+// the order the scene tree first lists them. A node met again (a USE, a list shared by many PROTO
+// instances) is passed over.
+template <class Visit>
+void visitReachedNodes(Node& root, Visit visit) {
   std::unordered_set<const Node*> seen;
   M_<Node*> stack;
   stack.append(&root);
@@ -52,8 +51,7 @@ M_<Node*> treeNodes(Node& root) {
     Node* node = stack.data[stack.count - 1];
     stack.resize(stack.count - 1);
     if (!seen.insert(node).second) continue;
-    nodes.append(node);
-    countNodeMadeForRead();
+    visit(*node);
     const int childrenStart = stack.count;
     forEachNodeField(*node, [&](Ptr<Node>& child) {
       if (child && !seen.contains(child.get())) stack.append(child.get());
@@ -61,25 +59,60 @@ M_<Node*> treeNodes(Node& root) {
     // Pushed in order, popped in reverse: reverse them so the first child is visited first.
     for (int a = childrenStart, b = stack.count - 1; a < b; ++a, --b) std::swap(stack.data[a], stack.data[b]);
   }
+}
+
+// The nodes reached from the root, each once: the passes below work on each node once, so the list
+// grows with the nodes, not with the references to them. Counted against the read's memory budget
+// as it grows.
+M_<Node*> treeNodes(Node& root) {
+  M_<Node*> nodes;
+  visitReachedNodes(root, [&](Node& node) {
+    nodes.append(&node);
+    countNodeMadeForRead();
+  });
   return nodes;
 }
 
 // A model whose stored mesh does not fit fails the load; any other node that cannot update from
 // what it read is logged and keeps its values, as it did before the pass ran.
-void updateEveryNode(const M_<Node*>& nodes) {
-  for (int i = nodes.count - 1; i >= 0; --i) {
-    Node& node = *nodes.data[i];
-    const bool model = asModel(&node) != nullptr;
-    try {
-      node.update();
-    } catch (const ModelError& error) {
-      if (model) throw;
-      appendDebugLog(nodeLabel(node) + ": " + error.message);
-    } catch (...) {
-      if (model) throw ModelError{nodeLabel(node) + ": a value read from the file does not fit"};
-      appendDebugLog(nodeLabel(node) + ": its update failed on the values read");
-    }
+void updateReadNode(Node& node) {
+  const bool model = asModel(&node) != nullptr;
+  try {
+    node.update();
+  } catch (const ModelError& error) {
+    if (model) throw;
+    appendDebugLog(nodeLabel(node) + ": " + error.message);
+  } catch (...) {
+    if (model) throw ModelError{nodeLabel(node) + ": a value read from the file does not fit"};
+    appendDebugLog(nodeLabel(node) + ": its update failed on the values read");
   }
+}
+
+// A surface patch, which may have points in its model's cage (lines, strands and locks have not).
+bool isSurfacePatch(const Node* node) {
+  const int type = node->typeId();
+  return type == int(NodeTypeId::NurbsPatch) || type == int(NodeTypeId::ColorPatch);
+}
+
+// The surface patches reached from the model through node fields (its builds' among them).
+void collectPatchesOf(Quiltex& model, std::unordered_set<const Node*>& patches) {
+  visitReachedNodes(model, [&](Node& node) {
+    if (isSurfacePatch(&node)) patches.insert(&node);
+  });
+}
+
+// Children update before their parents, but a model's surface patches wait for the model: its
+// update reads the cage table, which tells which border points of each patch the cage ties. A
+// patch regenerated before that ties them as a loose patch would, and the model then shares the
+// moved points, so the model read back would differ from the one saved.
+void updateEveryNode(const M_<Node*>& nodes) {
+  std::unordered_set<const Node*> modelPatches;
+  for (Node* node : nodes)
+    if (Quiltex* model = asModel(node)) collectPatchesOf(*model, modelPatches);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (!modelPatches.contains(nodes.data[i])) updateReadNode(*nodes.data[i]);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (modelPatches.contains(nodes.data[i])) updateReadNode(*nodes.data[i]);
 }
 
 bool keepsAMesh(Node* node) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editor_commands.h"
+#include "app/model_files.h"
 #include "core/edit_mode.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
@@ -32,6 +33,7 @@
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "modelling/extrusion_geometry.h"
 #include "nodes/option_tools.h"
@@ -389,56 +391,75 @@ const char* const kRectangleModel =
     "#QLTX V3.007\n"
     "DEF Sheet Quiltex { effect ColorEffect {} skeleton [ DEF Body Part {} ] }\n";
 
+// The rectangle of the home bar's "newRectangle" on a model's part, converted to a patch of 7 x 7
+// points: "convert to patch" pressed with 3 typed into control_staves and control_bands. The
+// patch is none when a step failed. The option node and action of the conversion last as long as
+// this; the action in place before comes back once the conversion is done.
+struct ConvertedRectangle {
+  explicit ConvertedRectangle(const TempFolder& folder)
+      : option(g_convertToPatch), savedAction(g_editorHooks.optionNodeAction) {
+    g_convertToPatch = new ConvertToPatch();
+    convert(folder);
+    g_editorHooks.optionNodeAction = savedAction;
+  }
+  ~ConvertedRectangle() { g_convertToPatch = option; }
+
+  void convert(const TempFolder& folder) {
+    folder.write("sheet.qltx", kRectangleModel);
+    String error;
+    ASSERT_TRUE(loadSceneFile((folder / "sheet.qltx").c_str(), error)) << error.text();
+    sheet = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+    ASSERT_NE(sheet, nullptr);
+    buildToolBars();
+    placeToolBars(480);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(sheet->skeleton.value[0u].get());
+    currentScene->mode.value = kHomeModeBit;  // the home bar's shape buttons
+    updateModeToolBar();
+    showWindowOnTop(g_modeToolBar.get());
+    pressModeToolBarButton("newRectangle");
+    ASSERT_EQ(sheet->build.value.count, 1);
+    currentScene->mode.value = kModellingModeBit;
+    updateModeToolBar();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(sheet->build.value[0u].get());
+
+    g_editorHooks.optionNodeAction = runPatchConversionAction;
+    pressModeToolBarButton("convertToPatch");
+    ASSERT_TRUE(nodeControlPanel);
+    Field* const counts[] = {&g_convertToPatch->control_staves, &g_convertToPatch->control_bands};
+    for (Field* field : counts) {
+      FieldButton* box = nullptr;
+      for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+        if (b->field == field) box = b.get();
+      ASSERT_NE(box, nullptr);
+      clickAt(nodeControlPanel->x + box->boxX + 10, nodeControlPanel->y + box->boxY + box->boxHeight / 2);
+      for (int code : {int(vkBackspace), int('3'), int(vkReturn)}) {
+        WindowEvent typed;
+        typed.kind = WindowEventKind::character;
+        typed.key = code;
+        handleWindowEvent(typed);
+      }
+    }
+    ASSERT_EQ(sheet->patches.count, 1);
+    ASSERT_EQ(sheet->patches[0u]->dim.value, (Vec2<float>{7, 7}));
+    patch = sheet->patches[0u];
+  }
+
+  Ptr<ConvertToPatch> option;
+  bool (*savedAction)(Node*, int);
+  Quiltex* sheet = nullptr;
+  NurbsPatch* patch = nullptr;
+};
+
 TEST_F(PatchPixels, AConvertedRectangleExtrudedInTheMiddleKeepsTheRowsBelowTheHoleLit) {
   ExtrudeTool extrude;
-  struct Restore {  // ExtrudeTool puts the option action back
-    Restore() : option(g_convertToPatch) { g_convertToPatch = new ConvertToPatch(); }
-    ~Restore() { g_convertToPatch = option; }
-    Ptr<ConvertToPatch> option;
-  } restore;
-  documents.write("sheet.qltx", kRectangleModel);
-  String error;
-  ASSERT_TRUE(loadSceneFile((documents / "sheet.qltx").c_str(), error)) << error.text();
-  auto* sheet = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
-  ASSERT_NE(sheet, nullptr);
-  buildToolBars();
-  placeToolBars(480);
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(sheet->skeleton.value[0u].get());
-  currentScene->mode.value = kHomeModeBit;  // the home bar's shape buttons
-  updateModeToolBar();
-  showWindowOnTop(g_modeToolBar.get());
-  press("newRectangle");
-  ASSERT_EQ(sheet->build.value.count, 1);
-  currentScene->mode.value = kModellingModeBit;
-  updateModeToolBar();
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(sheet->build.value[0u].get());
-
-  g_editorHooks.optionNodeAction = runPatchConversionAction;
-  press("convertToPatch");
-  ASSERT_TRUE(nodeControlPanel);
-  Field* const counts[] = {&g_convertToPatch->control_staves, &g_convertToPatch->control_bands};
-  for (Field* field : counts) {
-    FieldButton* box = nullptr;
-    for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
-      if (b->field == field) box = b.get();
-    ASSERT_NE(box, nullptr);
-    clickAt(nodeControlPanel->x + box->boxX + 10, nodeControlPanel->y + box->boxY + box->boxHeight / 2);
-    for (int code : {int(vkBackspace), int('3'), int(vkReturn)}) {
-      WindowEvent typed;
-      typed.kind = WindowEventKind::character;
-      typed.key = code;
-      handleWindowEvent(typed);
-    }
-  }
-  ASSERT_EQ(sheet->patches.count, 1);
-  NurbsPatch& patch = *sheet->patches[0u];
-  ASSERT_EQ(patch.dim.value, (Vec2<float>{7, 7}));
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  NurbsPatch& patch = *rectangle.patch;
   ASSERT_TRUE(patch.mirror.value) << "the model's own mirror image";
 
   selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
-  g_editorHooks.optionNodeAction = runExtrudeAction;
   press("extrudePatch");
   ASSERT_TRUE(g_extrude->shaft) << "the tube was made";
   ASSERT_TRUE(g_extrude->centred);
@@ -469,4 +490,79 @@ TEST_F(PatchPixels, AConvertedRectangleExtrudedInTheMiddleKeepsTheRowsBelowTheHo
   EXPECT_EQ(off, 0) << "pixels below the hole drawn darker than the surface";
 }
 
+
+// A converted rectangle extruded and saved after the frame that follows the press, then opened:
+// every patch reads back with the points it was saved with, and saving, opening and saving again
+// gives the same bytes. The cap lies in the middle (the centre column) or at column 1, reaching
+// the outline, where a rim corner is the centre of a five-sided cage face and a junction of the
+// patch above. The opened model's patches used to regenerate before the model had read its cage
+// table, tying such border points as a loose patch would, so the reopened shape was another.
+class ExtrudedRectangleFile : public PatchPixels, public ::testing::WithParamInterface<int> {
+ protected:
+  static std::vector<Vec3<float>> patchPoints() {
+    std::vector<Vec3<float>> points;
+    auto* model = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+    for (NurbsPatch* patch : model->patches)
+      points.insert(points.end(), patch->point.value.begin(), patch->point.value.end());
+    return points;
+  }
+  void saveAndOpen(const char* name) {
+    ASSERT_TRUE(saveModelFile((documents / name).c_str()));
+    String error;
+    ASSERT_TRUE(loadSceneFile((documents / name).c_str(), error)) << error.text();
+  }
+};
+
+TEST_P(ExtrudedRectangleFile, AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSaved) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + GetParam()});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  runUpdateStep();  // the frame after the press
+
+  const std::vector<Vec3<float>> saved = patchPoints();
+  saveAndOpen("first.qltx");
+  const std::vector<Vec3<float>> opened = patchPoints();
+  ASSERT_EQ(opened.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_NEAR(opened[i].x, saved[i].x, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(opened[i].y, saved[i].y, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(opened[i].z, saved[i].z, 1e-5f) << "patch point " << i;
+  }
+  saveAndOpen("second.qltx");
+  ASSERT_TRUE(saveModelFile((documents / "third.qltx").c_str()));
+  EXPECT_TRUE(documents.read("third.qltx") == documents.read("second.qltx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CapColumns, ExtrudedRectangleFile, ::testing::Values(3, 1));
+
+// A converted rectangle extruded at column 1 of the middle row: the cap reaches the outline. The
+// tube's rim there is round and the sheet above the hole meets it: from the front, close up on the
+// sheet above the left hole, every pixel shows the lit surface. The tube's first row used to count
+// as welded where a cage face listed one of its points twice, so its cells drew that side of the
+// rim as a straight chord under the sheet's curved edge, with a turned triangle between the two:
+// a dark crescent above each hole.
+TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + 1});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  closeWindow(nodeControlPanel.get());
+  closeWindow(g_modeToolBar.get());
+  // The rim's upper corner stands at (-0.167, 0.667); the view spans x -0.35 .. -0.15 and
+  // y 0.6 .. 0.8, and its upper three quarters lie above the hole.
+  setFrontViewOrientation();
+  currentScene->viewCenter = {0.25f, -0.7f, 0};
+  currentScene->viewScale = {10, 10, 10};
+  const std::vector<uint32_t> pixels = frame();
+  ASSERT_EQ(pixels.size(), size_t(kSize * kSize));
+  int dark = 0;
+  for (int y = 0; y < kSize * 3 / 4; ++y)
+    for (int x = 0; x < kSize; ++x) dark += colorNear(pixels[size_t(y * kSize + x)], {0, 0, 0}, 40);
+  EXPECT_EQ(dark, 0) << "pixels above the hole drawn dark";
+}
 }  // namespace

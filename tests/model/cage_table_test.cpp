@@ -296,6 +296,31 @@ TEST_F(CageTable, SlotPointsSitAtEdgeMidpointsAndTheCentroidTimesTheirWeight) {
   EXPECT_EQ(model->cageRunEnd(0), 8);
 }
 
+// Points of a span share a cage vertex when one slot welds two different points of them; a slot
+// that lists one point twice welds nothing.
+TEST_F(CageTable, ASpanSharesACageVertexOnlyWhereASlotWeldsTwoOfItsPoints) {
+  NurbsPatch& a = addPatch("a", 3, 3);
+  NurbsPatch& b = addPatch("b", 3, 3);
+  prepare();
+  struct Case {
+    std::vector<CtrlPolyPoint> slot;
+    bool shared;
+  };
+  const Case cases[] = {
+      {{at(&a, 1, 2), at(&a, 1, 2)}, false},  // one point listed twice
+      {{at(&a, 1, 2), at(&b, 1, 2)}, false},  // the other point is another patch's
+      {{at(&a, 0, 2), at(&a, 2, 2)}, true},   // two points of the span welded
+      {{at(&a, 2, 3), at(&a, 2, 3), at(&a, 1, 3)}, true},
+  };
+  for (const Case& each : cases) {
+    model->cageTable.resize(0);
+    for (int corner : {0, 2, 8, 6}) model->cageTable.append(at(&b, corner, 4));
+    for (const CtrlPolyPoint& entry : each.slot) model->cageTable.append(entry);
+    for (int k = 0; k < 4; ++k) model->cageTable.append(CtrlPolyPoint{});
+    EXPECT_EQ(model->pointsShareCageVertex(a, 0, 1, 2), each.shared) << model->cageTable.count;
+  }
+}
+
 TEST_F(CageTable, TwinsShareTheSmallestModelPointAndTheirWeights) {
   NurbsPatch& a = addPatch("a", 3, 3);
   NurbsPatch& b = addPatch("b", 3, 3);
