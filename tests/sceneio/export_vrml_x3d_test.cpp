@@ -21,6 +21,8 @@
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/search_links.h"
 #include "nodes/shape.h"
@@ -373,6 +375,37 @@ TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsInstancesOfTheirProtosOnlyWhenUsed
   options.scriptAsRoutes.value = false;
   load("#VRML V2.0 utf8\nDEF P PointLight {}\n");
   EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
+}
+
+// An Anim's PROTO reads back with the links that carry the instance's play and pause to its script
+// (an idle sensor's enabled field linked by IS, routed to the script's event), and written again it
+// is the text exported.
+TEST_F(ExportVrmlX3dTest, TheAnimsProtoReadsBackWithPlayAndPauseReachingItsScript) {
+  load("#VRML V2.0 utf8\nDEF A Anim { period 2 }\n");
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(kFormats[f].name);
+    const std::string out = exported(kFormats[f]);
+    expectPeerReads(saveToFile(std::string("anim") + kFormats[f].extension, out));
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    auto* declaration = dynamic_cast<ProtoDeclare*>(back->children.value[0].get());
+    ASSERT_TRUE(declaration && declaration->name == "PAnim");
+    Node* script = findNamed(declaration->body(), "control");
+    ASSERT_NE(script, nullptr);
+    for (const char* event : {"play", "pause"}) {
+      SCOPED_TRACE(event);
+      Node* holder = findNamed(declaration->body(), (std::string(event) + "In").c_str());
+      ASSERT_NE(holder, nullptr);
+      int index = -1;
+      EXPECT_EQ(findIsInterfaceField(findFieldByName(holder, "enabled"), index), declaration);
+      EXPECT_TRUE(declaration->interface()->declarations[unsigned(index)].name == event);
+      EXPECT_TRUE(findFieldByName(holder, "enabled")->hasRoute(findFieldByName(script, event)));
+    }
+    if (f > 0) continue;
+    String again;
+    declaration->writeVrml(again, 0);
+    const size_t start = out.find("PROTO PAnim");
+    EXPECT_EQ(out.substr(start, size_t(again.length())), text(again));
+  }
 }
 
 TEST_F(ExportVrmlX3dTest, TheAnkleDriverNamesPartsOrJointsByTheHumanoidSwitch) {
