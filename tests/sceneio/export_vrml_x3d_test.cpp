@@ -456,6 +456,37 @@ TEST_F(ExportVrmlX3dTest, TheAcceleratorScriptComputesWhatTheNodeDoes) {
   pclose(run);
 }
 
+// The exported Anim's script, run by an ECMAScript engine where one is installed, with its
+// sensors' fields as plain values and the instance's play and pause events delivered as the PROTO
+// delivers them: it starts, pauses and resumes the clock and tells play and pause of each other.
+TEST_F(ExportVrmlX3dTest, TheAnimsScriptPlaysPausesAndResumesItsClock) {
+  REQUIRE_PEER("node");
+  load("#VRML V2.0 utf8\nDEF A Anim { period 2 }\n");
+  const std::string out = exported(kFormats[0]);
+  const size_t begin = out.find("javascript:\n", out.find("PROTO PAnim")) + 12;
+  const std::string code = out.substr(begin, out.find("\n\"", begin) - begin);
+  const std::string program =
+      "var sensor={startTime:0, stopTime:0, fraction_changed:0, cycleInterval:2};\n"
+      "var playIn={enabled:false}, playOut={enabled:false}, pauseOut={enabled:true}, busy=false;\n" +
+      code +
+      "\nfunction setPlay(v, t){ playIn.enabled=v; playOut.enabled=v; play(v, t); }\n"
+      "function setPause(v, t){ pauseOut.enabled=v; pause(v, t); }\n"
+      "initialize(); console.log(sensor.stopTime, pauseOut.enabled);\n"
+      "setPlay(true, 10); console.log(sensor.startTime, pauseOut.enabled);\n"
+      "setPause(true, 11); console.log(sensor.stopTime, playOut.enabled);\n"
+      "sensor.fraction_changed=0.25; setPause(false, 20);\n"
+      "console.log(sensor.startTime, sensor.stopTime, playOut.enabled);\n"
+      "setPlay(false, 30); console.log(sensor.stopTime, pauseOut.enabled, busy);\n";
+  const std::string script = saveToFile("anim.js", program);
+  FILE* run = popen(("node '" + script + "' 2>&1").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, run)) said += buffer;
+  pclose(run);
+  EXPECT_EQ(said, "1 true\n10 false\n11 false\n19.5 18.5 true\n30 true false\n") << program;
+}
+
 TEST_F(ExportVrmlX3dTest, ScriptVariablesBecomeFieldsOfTheExportsScript) {
   load(
       "#VRML V2.0 utf8\nfloat speed = 2.5;\nM_Int steps = M_Int(1,2);\nvoid f(){ speed = 3; }\n"
