@@ -125,6 +125,17 @@ class ExportVrmlX3dTest : public SceneFiles {
     return path;
   }
 
+  // What the ECMAScript program prints when node runs it from the file of that name, errors included.
+  std::string runWithNode(const std::string& name, const std::string& program) {
+    FILE* run = popen(("node '" + saveToFile(name, program) + "' 2>&1").c_str(), "r");
+    if (!run) return "node could not be started";
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, run)) said += buffer;
+    pclose(run);
+    return said;
+  }
+
   // Runs the peer reader on an exported file, when it is installed: it must
   // read the file without errors and, when strict, without warnings.
   void expectPeerReads(const std::string& path, bool strict = true) { expectPeersReadExport(path, strict); }
@@ -477,14 +488,8 @@ TEST_F(ExportVrmlX3dTest, TheAnimsScriptPlaysPausesAndResumesItsClock) {
       "sensor.fraction_changed=0.25; setPause(false, 20);\n"
       "console.log(sensor.startTime, sensor.stopTime, playOut.enabled);\n"
       "setPlay(false, 30); console.log(sensor.stopTime, pauseOut.enabled, busy);\n";
-  const std::string script = saveToFile("anim.js", program);
-  FILE* run = popen(("node '" + script + "' 2>&1").c_str(), "r");
-  ASSERT_NE(run, nullptr);
-  std::string said;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, run)) said += buffer;
-  pclose(run);
-  EXPECT_EQ(said, "1 true\n10 false\n11 false\n19.5 18.5 true\n30 true false\n") << program;
+  EXPECT_EQ(runWithNode("anim.js", program), "1 true\n10 false\n11 false\n19.5 18.5 true\n30 true false\n")
+      << program;
 }
 
 TEST_F(ExportVrmlX3dTest, ScriptVariablesBecomeFieldsOfTheExportsScript) {
@@ -1011,13 +1016,7 @@ TEST_F(ExportVrmlX3dTest, TheDriverFunctionsRunAsECMAScript) {
       "\nB1(new SFRotation(0, 0, 1, 2)); B2(new V(0, 1, 0)); arm_L0(new V(2, 2, 2));\n"
       "console.log(o[1].angle, o[2].angle, o[3].angle, translatePart[3].x, translatePart[3].y, "
       "scalePart[0].x);\n";
-  const std::string script = saveToFile("drivers.js", program);
-  FILE* run = popen(("node '" + script + "' 2>&1").c_str(), "r");
-  ASSERT_NE(run, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, run), nullptr) << program;
-  pclose(run);
-  EXPECT_EQ(std::string(line), "1 0.5 2 3 1 2\n") << program;
+  EXPECT_EQ(runWithNode("drivers.js", program), "1 0.5 2 3 1 2\n") << program;
 }
 
 // Inside a PROTO body the model's Script comes before the body's routes.
