@@ -5,6 +5,8 @@
 // its DEF name is the PROTO's type name. The body's nodes are drawn and
 // traversed here, as a group's children are.
 
+#include <unordered_map>
+
 #include "core/field.h"
 #include "core/node.h"
 #include "core/pov_ray.h"
@@ -50,6 +52,9 @@ class ProtoDeclare : public NodeClass<ProtoDeclare, Node, NodeTypeId::ProtoDecla
   // The node type id given to the PROTO; 0 until it is registered, and for a
   // repeated declaration of a name that already has a type.
   int typeIndex = 0;
+  // The body fields whose IS names an exposedField of the interface by one of its event names
+  // ("set_x", "x_changed"), with that name, which the writers give back as it was read.
+  std::unordered_map<const Field*, String> eventNamedLinks;
   // Where g_protoDeclares lists it (set by addProtoDeclare and setProtoDeclareList), so that
   // whether it is listed costs one look; stale once the list no longer holds it there.
   int listedAt = -1;

@@ -98,7 +98,9 @@ void readFieldValueOrIs(const String& text, int& pos, Node* node, int fieldIndex
     field->parseValue(text, pos);
     return;
   }
-  linkToInterfaceField(node, field, readSceneWord(text, pos));
+  const M_<Properties>& declarations = node->properties();
+  const int access = fieldIndex < declarations.count ? declarations[unsigned(fieldIndex)].flags : 0;
+  linkToInterfaceField(node, field, access, readSceneWord(text, pos));
 }
 
 S_Route& readRoute(const String& text, int& pos, S_Route& record) {

@@ -82,12 +82,19 @@ void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& 
 void readScriptDeclarations(DynamicMField& fields, Script& script, M_<Properties>& declarations,
                             const String& text, int& pos);
 // "IS" has been read: the interface field name that follows, linked to the
-// Script's field; then the separators.
-void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos);
-// Links the node's field by IS to the field of that name of the interface of
-// the PROTO being read (the first of that name); a name that no interface
-// field bears links nothing. Outside a PROTO it fails the read.
-void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName);
+// Script's field of that access (its declaration flags); then the separators.
+void bindScriptFieldIs(Node* script, Field* field, int access, const String& text, int& pos);
+// Links the node's field, of that access (its declaration flags), by IS to the field of that name
+// of the interface of the PROTO being read (the first of that name). An exposedField is also
+// named by its events, "set_" and its name for its input, its name and "_changed" for its output:
+// the declaration keeps such a name for the writers. An event name of a field that is no
+// exposedField, an input for a body field that receives no events or an output for one that sends
+// none fails the read. A name that no interface field bears links nothing. Outside a PROTO it
+// fails the read.
+void linkToInterfaceField(Node* node, Field* field, int access, const String& interfaceFieldName);
+// The exposedField name inside one of its event names: after "set_" for its input, before
+// "_changed" for its output; empty when the name has not that form.
+String exposedNameInEvent(const String& eventName, bool input);
 // Makes a PROTO of a file a node type, unless the read declared one of that name already (in the
 // same PROTO body, or outside any body).
 void registerProtoType(ProtoDeclare* declaration);

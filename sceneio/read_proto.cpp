@@ -3,6 +3,7 @@
 // look-up of IS links for the writers. The body of a Script node declares its
 // fields with the same grammar.
 
+#include <algorithm>
 #include <memory>
 
 #include "core/field_type_code.h"
@@ -79,15 +80,15 @@ bool takesPartInGroups(int typeCode, bool isMultiple, int flags) {
 }
 
 // After a Script field's name: "IS" and the name of the current PROTO's
-// interface field, which then routes to the new field.
-bool readScriptFieldIs(Node* script, Field* field, const String& text, int& pos) {
+// interface field, which then routes to the new field of that access.
+bool readScriptFieldIs(Node* script, Field* field, int access, const String& text, int& pos) {
   int afterName = pos;
   skipSceneWhitespace(text, pos);
   if (!acceptKeyword(text, pos, "IS")) {
     pos = afterName;
     return false;
   }
-  bindScriptFieldIs(script, field, text, pos);
+  bindScriptFieldIs(script, field, access, text, pos);
   return true;
 }
 
@@ -105,7 +106,7 @@ void readDeclaration(DynamicMField& fields, M_<Properties>& declarations, Elemen
   std::unique_ptr<Field> field = createDeclaredField(text, pos, record, isMultiple);
   Field* added = field.get();
   fields.addField(field.release());
-  bool linked = script && readScriptFieldIs(script, added, text, pos);
+  bool linked = script && readScriptFieldIs(script, added, record.flags, text, pos);
   if (!linked && access->valueFollows) added->parseValue(text, pos);
   bool beginGroup = false;
   bool endGroup = false;
@@ -129,6 +130,32 @@ bool readScriptOwnField(Script& script, const String& text, int& pos) {
   own->parseValue(text, pos);
   skipSceneWhitespace(text, pos);
   return true;
+}
+
+int interfaceFieldNamed(ProtoInterface& interface, const String& name) {
+  for (int i = 0; i < interface.fieldCount(); ++i)
+    if (interface.declarations[unsigned(i)].name.equals(name)) return i;
+  return -1;
+}
+
+// The interface field that an event name of an exposedField names, -1 when none bears the name
+// inside it. A field, eventIn or eventOut of that name has no such events; an input taken by a
+// body field that receives none, or an output given by one that sends none, joins nothing.
+int exposedFieldOfEventName(ProtoDeclare& declaration, const String& eventName, int bodyAccess) {
+  ProtoInterface& interface = *declaration.interface();
+  for (const bool input : {true, false}) {
+    const String exposed = exposedNameInEvent(eventName, input);
+    const int index = exposed.length() > 0 ? interfaceFieldNamed(interface, exposed) : -1;
+    if (index < 0) continue;
+    const String where = String("IS ") + eventName + ": " + exposed + " of PROTO " + declaration.name;
+    if ((interface.declarations[unsigned(index)].flags & eventFlagsMask) != 0)
+      throw SceneReadError{where + " is no exposedField, so it has no " + eventName + " event"};
+    if ((bodyAccess & (input ? UNWRITEABLE : UNREADABLE)) != 0)
+      throw SceneReadError{where + (input ? " gives events to a field that receives none"
+                                          : " takes events from a field that sends none")};
+    return index;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -165,21 +192,32 @@ void readScriptBodyText(Script& script, const String& text, int& pos) {
   readScriptDeclarations(script, script, script.declarations, text, pos);
 }
 
-void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos) {
-  linkToInterfaceField(script, field, readSceneWord(text, pos));
+void bindScriptFieldIs(Node* script, Field* field, int access, const String& text, int& pos) {
+  linkToInterfaceField(script, field, access, readSceneWord(text, pos));
   skipSceneWhitespace(text, pos);
 }
 
-void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName) {
+void linkToInterfaceField(Node* node, Field* field, int bodyAccess, const String& interfaceFieldName) {
   ProtoDeclare* declaration = reader().currentProtoDeclare;
   if (!declaration) throw SceneReadError{String("IS ") + interfaceFieldName + " stands outside a PROTO"};
   ProtoInterface* interface = declaration->interface();
   if (!interface) throw static_cast<Node*>(declaration);
-  for (int i = 0; i < interface->fieldCount(); ++i) {
-    if (!interface->declarations[unsigned(i)].name.equals(interfaceFieldName)) continue;
-    field->addRoute(node, interface, interface->field(i));
-    return;
-  }
+  declaration->eventNamedLinks.erase(field);
+  int index = interfaceFieldNamed(*interface, interfaceFieldName);
+  if (index >= 0) return field->addRoute(node, interface, interface->field(index));
+  index = exposedFieldOfEventName(*declaration, interfaceFieldName, bodyAccess);
+  if (index < 0) return;
+  field->addRoute(node, interface, interface->field(index));
+  declaration->eventNamedLinks[field] = interfaceFieldName;
+}
+
+String exposedNameInEvent(const String& eventName, bool input) {
+  const int n = eventName.length();
+  const char* s = eventName.text();
+  if (input)
+    return n > 4 && std::equal(s, s + 4, "set_") ? eventName.substring(4, unsigned(n - 4)) : String();
+  return n > 8 && std::equal(s + n - 8, s + n, "_changed") ? eventName.substring(0, unsigned(n - 8))
+                                                           : String();
 }
 
 void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& pos) {

@@ -235,6 +235,15 @@ function set_fraction(f, t){
 // An Anim: a TimeSensor played, paused and resumed by a script, which tells
 // each of play and pause when the other changes. The busy flag keeps a
 // handler from running inside another.
+//
+// Readers of the exported file link a Script's events by IS only to events of
+// the interface and its fields only to fields, while play and pause are
+// exposedFields. So each of them is held by the enabled field of an idle
+// TimeSensor (it never starts: no loop, its start long past): the ...In sensors
+// pass the instance's values on to the script by ROUTE and give it play's first
+// value, the ...Out sensors take the script's values and send them on as the
+// instance's. An out sensor's value never returns to the script, so no handler
+// is run by its own output.
 constexpr const char* kPAnim = R"(PROTO PAnim [
 exposedField SFBool play FALSE
 exposedField SFBool pause TRUE
@@ -253,25 +262,37 @@ loop IS loop
 startTime IS startTime
 fraction_changed IS slider
 }
-Script {
+DEF playIn TimeSensor {
+enabled IS play
+}
+DEF pauseIn TimeSensor {
+enabled IS pause
+}
+DEF playOut TimeSensor {
+enabled IS play
+}
+DEF pauseOut TimeSensor {
+enabled IS pause
+}
+DEF control Script {
 directOutput TRUE
 field SFNode sensor USE timeSensor
-field SFBool playing IS play
-eventIn SFBool play IS set_play
-eventIn SFBool pause IS set_pause
-eventOut SFBool playOut IS play_changed
-eventOut SFBool pauseOut IS pause_changed
+field SFNode playIn USE playIn
+field SFNode playOut USE playOut
+field SFNode pauseOut USE pauseOut
+eventIn SFBool play
+eventIn SFBool pause
 field SFBool busy FALSE
 url "javascript:
 function initialize(){
-	if(!playing) sensor.stopTime=1;
-	pauseOut=!playing;
+	if(!playIn.enabled) sensor.stopTime=1;
+	pauseOut.enabled=!playIn.enabled;
 }
 function play(v, t){
 	if(busy) return;
 	busy=true;
 	if(v) sensor.startTime=t; else sensor.stopTime=t;
-	pauseOut=!v;
+	pauseOut.enabled=!v;
 	busy=false;
 }
 function pause(v, t){
@@ -282,11 +303,13 @@ function pause(v, t){
 		sensor.stopTime=t2-1;
 		sensor.startTime=t2;
 	} else sensor.stopTime=t;
-	playOut=!v;
+	playOut.enabled=!v;
 	busy=false;
 }
 "
 }
+ROUTE playIn.enabled_changed TO control.play
+ROUTE pauseIn.enabled_changed TO control.pause
 }
 )";
 

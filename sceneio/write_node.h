@@ -73,6 +73,9 @@ class ProtoBodyNameScope {
 // The name of the PROTO interface field that a field linked by IS is bound to;
 // a field without one throws the node's declaration list.
 const String& isInterfaceFieldName(Node& node, const Field* field);
+// The name an IS of classic text gives for it: the interface field's, or the event name of that
+// exposedField that the link was read with.
+const String& isLinkName(Node& node, const Field* field);
 
 // Classic text.
 // DEF or USE, the type name and "{"; false when a USE was written.

@@ -54,7 +54,7 @@ void appendCdataText(String& out, const String& text) {
 bool writeIsLink(Script& script, String& out, const Field* field) {
   if (!field->isLinked()) return false;
   out += " IS ";
-  out.append(isInterfaceFieldName(script, field));
+  out.append(isLinkName(script, field));
   return true;
 }
 

@@ -361,12 +361,34 @@ ProtoBodyNameScope::~ProtoBodyNameScope() {
   }
 }
 
-const String& isInterfaceFieldName(Node& node, const Field* field) {
-  int index = -1;
-  ProtoDeclare* declaration = findIsInterfaceField(field, index);
+namespace {
+
+const String& interfaceFieldName(Node& node, ProtoDeclare* declaration, int index) {
   ProtoInterface* interface = declaration ? declaration->interface() : nullptr;
   if (!interface || unsigned(index) >= unsigned(interface->declarations.count)) throw &node.properties();
   return interface->declarations.data[index].name;
+}
+
+bool isEventNameOf(const String& eventName, const String& exposed) {
+  return exposedNameInEvent(eventName, true).equals(exposed) ||
+         exposedNameInEvent(eventName, false).equals(exposed);
+}
+
+}  // namespace
+
+const String& isInterfaceFieldName(Node& node, const Field* field) {
+  int index = -1;
+  ProtoDeclare* declaration = findIsInterfaceField(field, index);
+  return interfaceFieldName(node, declaration, index);
+}
+
+const String& isLinkName(Node& node, const Field* field) {
+  int index = -1;
+  ProtoDeclare* declaration = findIsInterfaceField(field, index);
+  const String& declared = interfaceFieldName(node, declaration, index);
+  const auto named = declaration->eventNamedLinks.find(field);
+  if (named == declaration->eventNamedLinks.end() || !isEventNameOf(named->second, declared)) return declared;
+  return named->second;
 }
 
 bool beginVrmlNode(Node& node, String& out, int& passThrough) {
@@ -392,7 +414,7 @@ void writeVrmlField(Node& node, int i, String& out, int passThrough) {
     out.appendChar('\n');
     out.append(declaration.name);
     out += " IS ";
-    out.append(isInterfaceFieldName(node, field));
+    out.append(isLinkName(node, field));
     return;
   }
   if (!isStoredAccess(declaration.flags)) return;

@@ -127,6 +127,8 @@ const IconCell kCells[] = {
     {292, 191, 24, 18, "add a second to the animation"},
     {268, 191, 24, 18, "animation steps per second"},
     {336, 24, 24, 24, "animation speed"},
+    {316, 176, 20, 16, "animation slider"},
+    {74, 213, 20, 16, "animation slider while the selected part tracks"},
 };
 
 const IconRamp kRamps[] = {
@@ -532,6 +534,14 @@ void drawTimePictures(SheetPainter& p) {
   drawArrowColumns(p, 336, 24, 24, Family::on, false);  // speed
 }
 
+// The slider's knob: a tile with a dark needle down its middle, pointing at the time the slider
+// stands at on the timeline below.
+void drawSliderPicture(SheetPainter& p, int x, int y, Tint tint) {
+  drawTile(p, x, y, 20, 16, tint);
+  p.fill(x + 9, y + 3, 2, 8, rgb(20, 20, 40));
+  p.arrow(x + 10, y + 13, 3, false, rgb(20, 20, 40));
+}
+
 std::vector<uint32_t> drawSheet() {
   SheetPainter p;
   drawNodeTypeIcons(p);
@@ -556,6 +566,8 @@ std::vector<uint32_t> drawSheet() {
   drawToolPictures(p);
   drawPlayPictures(p);
   drawTimePictures(p);
+  drawSliderPicture(p, 316, 176, {50, 90, 200});
+  drawSliderPicture(p, 74, 213, {230, 150, 30});  // while the selected part and its model track
   return p.storedBottomUp();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "anim/anim.h"
@@ -89,6 +90,18 @@ class AnimPanelPixels : public ShellFolders {
     return false;
   }
 
+  // Whether the slider's picture stands out at the column: a knob of strongly coloured pixels in
+  // the slider's rows, where the panel behind it is white and grey.
+  static bool sliderKnobAt(const std::vector<uint32_t>& pixels, int column, int panelTop) {
+    int coloured = 0;
+    for (int row = panelTop + 26; row < panelTop + 42; ++row)
+      for (int x = column - 10; x < column + 10; ++x) {
+        const Rgb c = rgbOf(pixels[size_t(row) * kSize + size_t(x)]);
+        coloured += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80;
+      }
+    return coloured > 100;
+  }
+
   std::unique_ptr<MainWindow> window;
 };
 
@@ -118,6 +131,7 @@ TEST_F(AnimPanelPixels, ASliderDragAndPlayMoveTheSliderAndTurnThePart) {
   const std::vector<uint32_t> dragged = drawn();
   EXPECT_LT(partColumn(dragged, panel.y), kSize / 2.0f - 2) << "half a turn: it points left";
   EXPECT_TRUE(differsAt(before, dragged, middle, sliderRow)) << "the slider's picture moved";
+  EXPECT_TRUE(sliderKnobAt(dragged, middle, panel.y)) << "the slider shows as a knob";
 
   // Play from the start (the pause button resumes) in a clip of 4 s: a second later the part has
   // turned by a quarter (more while frames come slowly, never past the half).

@@ -196,7 +196,8 @@ TEST_F(AnimatedExport, AScriptlessSceneGetsNoScript) {
   open("#VRML V2.0 utf8\nDEF clock TimeSensor { }\nDEF walk Anim { }\nDEF g Group { }\n");
   const std::string vrml = exported(kFormats[0]);
   EXPECT_FALSE(contains(vrml, "DEF s0")) << "no export Script\n" << vrml;
-  EXPECT_FALSE(contains(vrml, "ROUTE")) << vrml;
+  // Only the Anim's PROTO routes, among its own nodes.
+  EXPECT_FALSE(contains(vrml.substr(vrml.find("DEF walk PAnim")), "ROUTE")) << vrml;
 }
 
 TEST_F(AnimatedExport, AsRoutesAnAnimBecomesAClockAndItsLinesRoutes) {

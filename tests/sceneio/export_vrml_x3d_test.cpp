@@ -21,6 +21,8 @@
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/search_links.h"
 #include "nodes/shape.h"
@@ -121,6 +123,17 @@ class ExportVrmlX3dTest : public SceneFiles {
     std::string path = folder + "/" + name;
     std::ofstream(path) << content;
     return path;
+  }
+
+  // What the ECMAScript program prints when node runs it from the file of that name, errors included.
+  std::string runWithNode(const std::string& name, const std::string& program) {
+    FILE* run = popen(("node '" + saveToFile(name, program) + "' 2>&1").c_str(), "r");
+    if (!run) return "node could not be started";
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, run)) said += buffer;
+    pclose(run);
+    return said;
   }
 
   // Runs the peer reader on an exported file, when it is installed: it must
@@ -375,6 +388,37 @@ TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsInstancesOfTheirProtosOnlyWhenUsed
   EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
 }
 
+// An Anim's PROTO reads back with the links that carry the instance's play and pause to its script
+// (an idle sensor's enabled field linked by IS, routed to the script's event), and written again it
+// is the text exported.
+TEST_F(ExportVrmlX3dTest, TheAnimsProtoReadsBackWithPlayAndPauseReachingItsScript) {
+  load("#VRML V2.0 utf8\nDEF A Anim { period 2 }\n");
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(kFormats[f].name);
+    const std::string out = exported(kFormats[f]);
+    expectPeerReads(saveToFile(std::string("anim") + kFormats[f].extension, out));
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    auto* declaration = dynamic_cast<ProtoDeclare*>(back->children.value[0].get());
+    ASSERT_TRUE(declaration && declaration->name == "PAnim");
+    Node* script = findNamed(declaration->body(), "control");
+    ASSERT_NE(script, nullptr);
+    for (const char* event : {"play", "pause"}) {
+      SCOPED_TRACE(event);
+      Node* holder = findNamed(declaration->body(), (std::string(event) + "In").c_str());
+      ASSERT_NE(holder, nullptr);
+      int index = -1;
+      EXPECT_EQ(findIsInterfaceField(findFieldByName(holder, "enabled"), index), declaration);
+      EXPECT_TRUE(declaration->interface()->declarations[unsigned(index)].name == event);
+      EXPECT_TRUE(findFieldByName(holder, "enabled")->hasRoute(findFieldByName(script, event)));
+    }
+    if (f > 0) continue;
+    String again;
+    declaration->writeVrml(again, 0);
+    const size_t start = out.find("PROTO PAnim");
+    EXPECT_EQ(out.substr(start, size_t(again.length())), text(again));
+  }
+}
+
 TEST_F(ExportVrmlX3dTest, TheAnkleDriverNamesPartsOrJointsByTheHumanoidSwitch) {
   load("#VRML V2.0 utf8\nDEF K AnimByAnkle { swivel 0.5 outAnkle FALSE }\n");
   for (bool humanoid : {false, true}) {
@@ -421,6 +465,31 @@ TEST_F(ExportVrmlX3dTest, TheAcceleratorScriptComputesWhatTheNodeDoes) {
     EXPECT_NEAR(computed, wanted, 1e-4);
   }
   pclose(run);
+}
+
+// The exported Anim's script, run by an ECMAScript engine where one is installed, with its
+// sensors' fields as plain values and the instance's play and pause events delivered as the PROTO
+// delivers them: it starts, pauses and resumes the clock and tells play and pause of each other.
+TEST_F(ExportVrmlX3dTest, TheAnimsScriptPlaysPausesAndResumesItsClock) {
+  REQUIRE_PEER("node");
+  load("#VRML V2.0 utf8\nDEF A Anim { period 2 }\n");
+  const std::string out = exported(kFormats[0]);
+  const size_t begin = out.find("javascript:\n", out.find("PROTO PAnim")) + 12;
+  const std::string code = out.substr(begin, out.find("\n\"", begin) - begin);
+  const std::string program =
+      "var sensor={startTime:0, stopTime:0, fraction_changed:0, cycleInterval:2};\n"
+      "var playIn={enabled:false}, playOut={enabled:false}, pauseOut={enabled:true}, busy=false;\n" +
+      code +
+      "\nfunction setPlay(v, t){ playIn.enabled=v; playOut.enabled=v; play(v, t); }\n"
+      "function setPause(v, t){ pauseOut.enabled=v; pause(v, t); }\n"
+      "initialize(); console.log(sensor.stopTime, pauseOut.enabled);\n"
+      "setPlay(true, 10); console.log(sensor.startTime, pauseOut.enabled);\n"
+      "setPause(true, 11); console.log(sensor.stopTime, playOut.enabled);\n"
+      "sensor.fraction_changed=0.25; setPause(false, 20);\n"
+      "console.log(sensor.startTime, sensor.stopTime, playOut.enabled);\n"
+      "setPlay(false, 30); console.log(sensor.stopTime, pauseOut.enabled, busy);\n";
+  EXPECT_EQ(runWithNode("anim.js", program), "1 true\n10 false\n11 false\n19.5 18.5 true\n30 true false\n")
+      << program;
 }
 
 TEST_F(ExportVrmlX3dTest, ScriptVariablesBecomeFieldsOfTheExportsScript) {
@@ -947,13 +1016,7 @@ TEST_F(ExportVrmlX3dTest, TheDriverFunctionsRunAsECMAScript) {
       "\nB1(new SFRotation(0, 0, 1, 2)); B2(new V(0, 1, 0)); arm_L0(new V(2, 2, 2));\n"
       "console.log(o[1].angle, o[2].angle, o[3].angle, translatePart[3].x, translatePart[3].y, "
       "scalePart[0].x);\n";
-  const std::string script = saveToFile("drivers.js", program);
-  FILE* run = popen(("node '" + script + "' 2>&1").c_str(), "r");
-  ASSERT_NE(run, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, run), nullptr) << program;
-  pclose(run);
-  EXPECT_EQ(std::string(line), "1 0.5 2 3 1 2\n") << program;
+  EXPECT_EQ(runWithNode("drivers.js", program), "1 0.5 2 3 1 2\n") << program;
 }
 
 // Inside a PROTO body the model's Script comes before the body's routes.

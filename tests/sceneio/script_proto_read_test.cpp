@@ -46,6 +46,23 @@ class ScriptAndProtoText : public ::testing::Test {
     return "";
   }
 
+  // The classic text of the nodes, one after the other.
+  static std::string textOf(M_<Ptr<Node>>& nodes) {
+    String out;
+    for (const Ptr<Node>& node : nodes) {
+      node->writeVrml(out, 0);
+      out.appendChar('\n');
+    }
+    return out.text();
+  }
+
+  // Between two reads of one PROTO: its type and declaration are gone.
+  static void forgetProtos() {
+    resetReaderState();
+    g_protoDeclares.resize(0);
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+
   Ptr<Scene> scene;
 };
 
@@ -145,6 +162,47 @@ TEST_F(ScriptAndProtoText, ProtoTypesFollowTheBuiltInTypesAndIsLinksCarryEvents)
   EXPECT_EQ((static_cast<FD<float, Single>*>(v)->value), 0.75f);
 }
 
+// An exposedField of the interface answers to its event names in IS: "set_" and its name for its
+// input, its name and "_changed" for its output. Such a link carries the field's events as its
+// plain name does, and the text written keeps the name that was read.
+TEST_F(ScriptAndProtoText, AnIsMayNameAnExposedFieldByItsEventsAndKeepsTheNameItWasReadWith) {
+  struct Case {
+    const char* link;  // a line of the Script's body
+    bool linked;       // to the interface's play
+  };
+  const Case cases[] = {
+      {"eventIn SFBool p IS play", true},
+      {"eventIn SFBool p IS set_play", true},
+      {"eventOut SFBool p IS play_changed", true},
+      {"eventIn SFBool p IS set_nothing", false},  // no interface field of that name: no link
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string text = std::string(
+                                 "PROTO P [ exposedField SFBool play FALSE ] {\n"
+                                 "DEF T TimeSensor { enabled IS set_play }\n"
+                                 "DEF S Script {\n") +
+                             c.link + "\n}\n}\n";
+    read(text.c_str());
+    ASSERT_EQ(g_protoDeclares.count, 1);
+    ProtoDeclare* declaration = g_protoDeclares[0];
+    M_<Ptr<Node>>& body = declaration->body()->children.value;
+    Field* p = findFieldByName(body[1], "p");
+    EXPECT_EQ(p->isLinked(), c.linked);
+    auto& play = fieldOf<bool>(declaration->interface(), "play");
+    play.setAndRoute(true);
+    EXPECT_TRUE(fieldOf<bool>(body[0], "enabled").value);
+    EXPECT_EQ((static_cast<FD<bool, Single>*>(p)->value), c.linked);
+
+    const std::string written = textOf(scene->children.value);
+    EXPECT_NE(written.find("\nenabled IS set_play\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(c.link) != std::string::npos, c.linked) << written;
+    forgetProtos();
+    EXPECT_EQ(textOf(read(written.c_str())), written);
+    forgetProtos();
+  }
+}
+
 TEST_F(ScriptAndProtoText, FunctionsKeepTheirDefinitionText) {
   const char* definition =
       "void blink(float t, M_Float& keys) {\n"
@@ -184,6 +242,17 @@ TEST_F(ScriptAndProtoText, MalformedScriptsAndProtosFailWithTheirReason) {
       {"void f() { if (x) { }", "the text ends inside a statement"},
       {"void f();", "the script function f has no body"},
       {"Function { float", "line 1: the text ends inside a Function node that begins on this line"},
+      // Only an exposedField has event names, its input for a receiver, its output for a sender.
+      {"PROTO P [ field SFBool loop FALSE ] {\nScript { eventIn SFBool p IS set_loop } }",
+       "line 2: IS set_loop: loop of PROTO P is no exposedField, so it has no set_loop event"},
+      {"PROTO P [ eventIn SFBool go ] {\nScript { eventOut SFBool p IS go_changed } }",
+       "line 2: IS go_changed: go of PROTO P is no exposedField, so it has no go_changed event"},
+      {"PROTO P [ exposedField SFBool on TRUE ] {\nScript { eventOut SFBool p IS set_on } }",
+       "line 2: IS set_on: on of PROTO P gives events to a field that receives none"},
+      {"PROTO P [ exposedField SFBool on TRUE ] {\nScript { field SFBool p IS on_changed } }",
+       "line 2: IS on_changed: on of PROTO P takes events from a field that sends none"},
+      {"PROTO P [ exposedField SFBool on TRUE ] {\nTimeSensor { isActive IS set_on } }",
+       "line 2: IS set_on: on of PROTO P gives events to a field that receives none"},
   };
   for (const Case& c : cases) {
     std::string message = errorOf(c.text);
