@@ -1,0 +1,133 @@
+// A character built in the running program: a new model with a cylinder on its part, the skeleton
+// mode's bones and joints, and the way back to modelling. Everything goes in through the main
+// window's events and the main loop.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/tool_bars.h"
+#include "core/edit_mode.h"
+#include "core/modified.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "tests/app/started_program.h"
+#include "ui/button.h"
+#include "ui/menu.h"
+#include "ui/message_window.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+using Point = std::pair<int, int>;
+
+class CharacterJourney : public StartUp {
+ protected:
+  void TearDown() override {
+    heldKeys().clear();
+    StartUp::TearDown();
+  }
+
+  // The program started on an empty file, then the file menu's "new" and the cylinder button: the
+  // model of one part, "part1", with a cylinder build, in the modelling mode.
+  void startWithACylinder() {
+    options.commandLine = writeFile("start.qltx", "#QLTX V3.007\n").c_str();
+    ASSERT_TRUE(startUp(options));
+    settle();
+    click(buttonOf(*mainToolBar, mainToolBar->ownButtons[0u].get()));
+    ASSERT_TRUE(g_openMenu) << "the file menu";
+    const MenuItem* fresh = nullptr;
+    for (const Ptr<MenuItem>& item : g_openMenu->items)
+      if (std::string(item->caption.text()).rfind("new ", 0) == 0) fresh = item.get();
+    ASSERT_TRUE(fresh) << "the file menu has new";
+    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+    click(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+    ASSERT_GT(model().flatParts[0u]->triangles.count, 0) << "the cylinder went into the part";
+  }
+
+  static Quiltex& model() {
+    for (const Ptr<Node>& child : currentScene->children.value)
+      if (auto* found = dynamic_cast<Quiltex*>(child.get())) return *found;
+    throw std::string("no model in the scene");
+  }
+  // Main loop passes until the loop has nothing left to draw.
+  static void settle() {
+    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
+  }
+  static void mouse(WindowEventKind kind, Point at) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = at.first;
+    event.y = at.second;
+    event.button = MouseButton::left;
+    g_mainWindow->pushSyntheticEvent(event);
+    mainLoopPass();
+  }
+  static void click(Point at) {
+    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
+      mouse(kind, at);
+    settle();
+  }
+  static Point buttonOf(const ToolBarWin& bar, const Button* button) {
+    return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
+  }
+  static Point toolBarButton(const ToolBarWin& bar, const char* command) {
+    for (const Ptr<Button>& entry : *bar.buttons) {
+      auto* button = dynamic_cast<SingleButton*>(entry.get());
+      if (button && button->commandName && std::string(button->commandName) == command) return buttonOf(bar, button);
+    }
+    throw std::string("no tool-bar button ") + command;
+  }
+  // The 400-pixel square in the middle of the 3D view, as the next frame draws it.
+  static std::vector<uint32_t> viewMiddle() {
+    renderFrame();
+    std::vector<uint32_t> all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+    std::vector<uint32_t> square;
+    for (int y = height / 2 - 200; y < height / 2 + 200; ++y)
+      for (int x = width / 2 - 200; x < width / 2 + 200; ++x) square.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
+    return square;
+  }
+  static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count;
+  }
+  // The text of the message window on show, if one is.
+  static std::string messageShown() {
+    return currentMessageWin && isWindowOpen(currentMessageWin.get()) ? currentMessageWin->shownText.text() : "";
+  }
+};
+
+// The cylinder's part taken into the skeleton mode and back to the modelling mode runs without an
+// error, and the cylinder shows as it did before; in the skeleton mode the tool bar's delete of the
+// part's bone is refused for the build that names the part, with no error either.
+TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
+  startWithACylinder();
+  const std::vector<uint32_t> modelled = viewMiddle();
+
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  ASSERT_TRUE(editModeBits() & kSkeletonEditModeBit);
+  ASSERT_TRUE(model().animCPActive) << "the skeleton mode lets the parts move the cage";
+  click(toolBarButton(*mainToolBar, "setModellingMode"));
+  EXPECT_EQ(messageShown(), "") << "no error on the way back";
+  EXPECT_TRUE(editModeBits() & kModellingModeBit);
+  // The part's joint marker shows now that the skeleton mode selected the part.
+  EXPECT_LE(differing(viewMiddle(), modelled), 100) << "the cylinder as it was";
+
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  click(toolBarButton(*g_modeToolBar, "deleteNode"));
+  EXPECT_EQ(messageShown(), "") << "no error from the deletion";
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_EQ(messages.requests().back().text.rfind("Can not delete Part/s, USEd elsewhere.", 0), 0u)
+      << "the cylinder's build names the part, so it stays";
+  EXPECT_EQ(model().flatParts.count, 1);
+}
+
+}  // namespace
