@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/recovery.h"
+#include "app/view_3d_window.h"
 #include "app/tool_bars.h"
 #include "core/edit_mode.h"
 #include "core/modified.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -99,6 +102,25 @@ class CharacterJourney : public StartUp {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
     return count;
   }
+  // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
+  static void snapshotDue() {
+    g_clock += 100;
+    takeDueRecoverySnapshot();
+  }
+  // A left press at one point of the 3D view dragged to another and let go there.
+  static void drag(Point from, Point to) {
+    mouse(WindowEventKind::mouseMove, from);
+    mouse(WindowEventKind::buttonDown, from);
+    for (int step = 1; step <= 4; ++step)
+      mouse(WindowEventKind::mouseMove, {from.first + (to.first - from.first) * step / 4,
+                                         from.second + (to.second - from.second) * step / 4});
+    mouse(WindowEventKind::buttonUp, to);
+    settle();
+  }
+  // The point of the 3D view the offset away from its middle, in the main window.
+  static Point inView(int dx, int dy) {
+    return {view3DWindow->x + view3DWindow->width / 2 + dx, view3DWindow->y + view3DWindow->height / 2 + dy};
+  }
   // The text of the message window on show, if one is.
   static std::string messageShown() {
     return currentMessageWin && isWindowOpen(currentMessageWin.get()) ? currentMessageWin->shownText.text() : "";
@@ -128,6 +150,45 @@ TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
   EXPECT_EQ(messages.requests().back().text.rfind("Can not delete Part/s, USEd elsewhere.", 0), 0u)
       << "the cylinder's build names the part, so it stays";
   EXPECT_EQ(model().flatParts.count, 1);
+}
+
+// A bone added with the bone tool, and a joint dragged, are changes of the scene: each makes a
+// snapshot of its own, so Ctrl Z takes it back and Ctrl Y brings it again (the first Ctrl Z puts
+// the armed bone tool away).
+TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
+  startWithACylinder();
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  snapshotDue();
+  click(toolBarButton(*g_modeToolBar, "toggleCreateMirrorObjectMode"));  // one bone, no twin
+  ASSERT_FALSE(editModeBits() & kMirrorObjectModeBit);
+  click(toolBarButton(*g_modeToolBar, "setAddBoneMode"));
+  drag(inView(40, -150), inView(60, -170));
+  ASSERT_EQ(model().flatParts.count, 2) << "the bone tool added a part";
+  EXPECT_TRUE(g_changedSinceSnapshot) << "the new bone is a change";
+  snapshotDue();
+
+  // The new joint, where the drag left it, dragged on.
+  Art* bone = model().flatParts[1u];
+  const Vec3<float> placed = bone->pivotPoint.value;
+  drag(inView(60, -170), inView(90, -170));
+  bone = model().flatParts[1u];
+  ASSERT_GT(bone->pivotPoint.value.x, placed.x + 0.01f) << "the joint went right";
+  EXPECT_TRUE(g_changedSinceSnapshot) << "the joint's move is a change";
+  snapshotDue();
+
+  sendCtrlKey('Z');  // the bone tool put away
+  sendCtrlKey('Z');
+  settle();
+  ASSERT_EQ(model().flatParts.count, 2);
+  EXPECT_NEAR(model().flatParts[1u]->pivotPoint.value.x, placed.x, 1e-5f) << "the joint back where it was";
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(model().flatParts.count, 1) << "the bone taken back";
+  sendCtrlKey('Y');
+  sendCtrlKey('Y');
+  settle();
+  ASSERT_EQ(model().flatParts.count, 2) << "the bone again";
+  EXPECT_GT(model().flatParts[1u]->pivotPoint.value.x, placed.x + 0.01f) << "the joint's move again";
 }
 
 }  // namespace
