@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "anim/anim.h"
 #include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "app/tool_bars.h"
@@ -20,8 +21,12 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "tests/app/started_program.h"
+#include "commands/anim_control_panel.h"
 #include "ui/button.h"
+#include "ui/control_panel.h"
 #include "ui/menu.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/message_window.h"
 #include "ui/tool_bar.h"
 
@@ -189,6 +194,41 @@ TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   settle();
   ASSERT_EQ(model().flatParts.count, 2) << "the bone again";
   EXPECT_GT(model().flatParts[1u]->pivotPoint.value.x, placed.x + 0.01f) << "the joint's move again";
+}
+
+// A part keyed to turn a quarter in one second, in the animation mode with the scene tree open. Its
+// rows: 0 the scene, 1 the model, 2 its effect, 3 the part, 4 the Anim.
+constexpr const char* kTurningArm =
+    "#VRML V2.0 utf8\n"
+    "Scene { mode 2 selLine 3 wOpen [-1 -3] wPos [900 0 -1 0] wSize [330 600 0 0]\n"
+    "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { children [ DEF turn OrientationInterpolator { key [0 1]\n"
+    "keyValue [0 0 1 0, 0 0 1 1.570796] } ]\n"
+    "void onFrame(float v){\nturn.set_fraction = v;\narm.rotation = turn.value_changed;\n}\n} ] }\n";
+
+// A press on the timeline poses the part in the next frame, and the part's panel shows the turn it
+// now has, as a fresh paint of the panel shows it.
+TEST_F(CharacterJourney, TheTimelinePoseShowsInThePartsPanel) {
+  options.commandLine = writeFile("arm.qltx", kTurningArm).c_str();
+  ASSERT_TRUE(startUp(options));
+  settle();
+  Art& arm = *model().flatParts[0u];
+  ASSERT_TRUE(sceneTreeWindow && isWindowOpen(sceneTreeWindow.get()));
+  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->timeline && panel->anim);
+  const AnimTimeLine& line = *panel->timeline;
+  const int middle = panel->x + line.x + line.leftMargin +
+                     int(line.trackWidth * panel->anim->timelineScale * (0.5 - panel->anim->timelineStart));
+  click({middle, panel->y + line.y + line.height / 2});
+  ASSERT_NEAR(panel->anim->slider.value, 0.5f, 0.1f) << "the slider went to the press";
+  ASSERT_GT(arm.rotation.value.angle, 0.5f) << "the part turned with the slider";
+
+  const M_<int> shown = nodeControlPanel->pixels;
+  nodeControlPanel->paint();
+  EXPECT_TRUE(nodeControlPanel->pixels == shown) << "the panel showed the part's turn";
 }
 
 }  // namespace
