@@ -20,6 +20,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "tests/app/menu_item_find.h"
 #include "tests/app/started_program.h"
 #include "commands/anim_control_panel.h"
 #include "ui/button.h"
@@ -49,9 +50,7 @@ class CharacterJourney : public StartUp {
     settle();
     click(buttonOf(*mainToolBar, mainToolBar->ownButtons[0u].get()));
     ASSERT_TRUE(g_openMenu) << "the file menu";
-    const MenuItem* fresh = nullptr;
-    for (const Ptr<MenuItem>& item : g_openMenu->items)
-      if (std::string(item->caption.text()).rfind("new ", 0) == 0) fresh = item.get();
+    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
     ASSERT_TRUE(fresh) << "the file menu has new";
     click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
     click(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
@@ -107,7 +106,8 @@ class CharacterJourney : public StartUp {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
     return count;
   }
-  // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
+  // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed (a
+  // slow loop may have taken it already).
   static void snapshotDue() {
     g_clock += 100;
     takeDueRecoverySnapshot();
@@ -167,9 +167,10 @@ TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   click(toolBarButton(*g_modeToolBar, "toggleCreateMirrorObjectMode"));  // one bone, no twin
   ASSERT_FALSE(editModeBits() & kMirrorObjectModeBit);
   click(toolBarButton(*g_modeToolBar, "setAddBoneMode"));
+  const int changes = g_changeCount;
   drag(inView(40, -150), inView(60, -170));
   ASSERT_EQ(model().flatParts.count, 2) << "the bone tool added a part";
-  EXPECT_TRUE(g_changedSinceSnapshot) << "the new bone is a change";
+  EXPECT_EQ(g_changeCount, changes + 1) << "the new bone is a change";
   snapshotDue();
 
   // The new joint, where the drag left it, dragged on.
@@ -178,7 +179,7 @@ TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   drag(inView(60, -170), inView(90, -170));
   bone = model().flatParts[1u];
   ASSERT_GT(bone->pivotPoint.value.x, placed.x + 0.01f) << "the joint went right";
-  EXPECT_TRUE(g_changedSinceSnapshot) << "the joint's move is a change";
+  EXPECT_EQ(g_changeCount, changes + 2) << "the joint's move is a change";
   snapshotDue();
 
   sendCtrlKey('Z');  // the bone tool put away
