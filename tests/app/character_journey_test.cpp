@@ -66,13 +66,9 @@ class CharacterJourney : public StartUp {
   static void settle() {
     for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
   }
+  // A left-button event through the main window, taken by one loop pass.
   static void mouse(WindowEventKind kind, Point at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.first;
-    event.y = at.second;
-    event.button = MouseButton::left;
-    g_mainWindow->pushSyntheticEvent(event);
+    sendMouse(kind, at.first, at.second);
     mainLoopPass();
   }
   static void click(Point at) {
