@@ -1,6 +1,7 @@
-// A character built in the running program: a new model with a cylinder on its part, the skeleton
-// mode's bones and joints, and the way back to modelling. Everything goes in through the main
-// window's events and the main loop.
+// A character built and posed in the running program: a new model with a cylinder on its part, the
+// skeleton mode's bones and joints with their undo, the way back to modelling, and a pose from the
+// timeline shown in the part's panel. Everything goes in through the main window's events and the
+// main loop.
 
 #include <gtest/gtest.h>
 
