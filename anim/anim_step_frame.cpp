@@ -36,6 +36,8 @@ void Anim::stepFrame() {
   runOnFrame(*this, slider.value);
   if (play.value) return;
   evaluateOnce = 0;
+  // The pose the clip now stands in shows in the node panel too (a part's turn, a camera's place).
+  repaintNodePanel();
   // After the pose at the end is set, the lever recording into this clip goes back to the part.
   if (stoppedAtEnd) animStoppedAtEnd(this);
 }

@@ -489,8 +489,10 @@ void Quiltex::commitPatchPoints() {
     for (NurbsPatch* patch : patches) {
       if (patch->restPoints.count != patch->point.value.count) continue;
       patch->point.set(patch->restPoints);
-      for (int j = patch->restPoints.count - 1; j >= 0; --j)
-        cp.value[unsigned(patch->cpIndex.at(j))] = patch->restPoints.data[j];
+      // A patch its build makes afresh (a cylinder not yet converted) owns no shared points.
+      if (patch->cpIndex.value.count == patch->restPoints.count)
+        for (int j = patch->restPoints.count - 1; j >= 0; --j)
+          cp.value[unsigned(patch->cpIndex.at(j))] = patch->restPoints.data[j];
       patch->restPoints.resize(0);
     }
     markPatchesRederived(*this);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/edit_mode.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -53,10 +54,12 @@ Art& insertBetween(int index, Art& parent, Art& child, const Vec3<float>& pivot)
   return n;
 }
 
-// After the tree changed: the parts renumbered, the tree rows rebuilt, the new part selected and
-// made the drag target with the mouse and the marker on its joint.
+// After the tree changed: the parts renumbered, the tree rows rebuilt, the change marked (so undo
+// and the save question know of it), the new part selected and made the drag target with the mouse
+// and the marker on its joint.
 void takeNewPart(Art& n, Quiltex& model, const Vec3<float>& jointInModel) {
   model.rebuildParts();
+  markModified();
   rebuildSceneTreeList();
   selectPartShowInPanel(&n, sceneTreeWindow.get());
   const Vec3<float> view = carried(model.modelToViewMatrix(), jointInModel);

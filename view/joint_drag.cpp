@@ -1,6 +1,7 @@
 #include "view/joint_drag.h"
 
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -103,6 +104,7 @@ void moveJointTo(Art& part, int row, const Vec3<float>& point) {
   else if (parent == model)
     joint = point - part.translation.value;
   part.pivotPoint.set(joint);
+  markModified();
   handleMarker().translation.value = mouseViewPosition + transformCPGrabOffset;
   if (g_panelState.dragWithDescendants && addBoneToolState() != 2) return;
   keepChildrenInPlace(part, part.pivotPoint.value);

@@ -49,6 +49,7 @@
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
+#include "tests/app/menu_item_find.h"
 #include "tests/app/shell_folders.h"
 #include "tests/test_data.h"
 #include "tests/platform/device_fixture.h"
@@ -663,9 +664,7 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   const Button& fileButton = *mainToolBar->ownButtons[0];
   clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
   ASSERT_TRUE(g_openMenu) << "the file menu";
-  const MenuItem* fresh = nullptr;
-  for (const Ptr<MenuItem>& item : g_openMenu->items)
-    if (std::string(item->caption.text()).rfind("new ", 0) == 0) fresh = item.get();
+  const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
   ASSERT_TRUE(fresh) << "the file menu has new";
   clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
   // Saved once under its name, so Ctrl S writes it there.

@@ -1,0 +1,232 @@
+// A character built and posed in the running program: a new model with a cylinder on its part, the
+// skeleton mode's bones and joints with their undo, the way back to modelling, and a pose from the
+// timeline shown in the part's panel. Everything goes in through the main window's events and the
+// main loop.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "anim/anim.h"
+#include "app/recovery.h"
+#include "app/view_3d_window.h"
+#include "app/tool_bars.h"
+#include "core/edit_mode.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "tests/app/menu_item_find.h"
+#include "tests/app/started_program.h"
+#include "commands/anim_control_panel.h"
+#include "ui/button.h"
+#include "ui/control_panel.h"
+#include "ui/menu.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/message_window.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+using Point = std::pair<int, int>;
+
+class CharacterJourney : public StartUp {
+ protected:
+  void TearDown() override {
+    heldKeys().clear();
+    StartUp::TearDown();
+  }
+
+  // The program started on an empty file, then the file menu's "new" and the cylinder button: the
+  // model of one part, "part1", with a cylinder build, in the modelling mode.
+  void startWithACylinder() {
+    options.commandLine = writeFile("start.qltx", "#QLTX V3.007\n").c_str();
+    ASSERT_TRUE(startUp(options));
+    settle();
+    click(buttonOf(*mainToolBar, mainToolBar->ownButtons[0u].get()));
+    ASSERT_TRUE(g_openMenu) << "the file menu";
+    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
+    ASSERT_TRUE(fresh) << "the file menu has new";
+    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+    click(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+    ASSERT_GT(model().flatParts[0u]->triangles.count, 0) << "the cylinder went into the part";
+  }
+
+  static Quiltex& model() {
+    for (const Ptr<Node>& child : currentScene->children.value)
+      if (auto* found = dynamic_cast<Quiltex*>(child.get())) return *found;
+    throw std::string("no model in the scene");
+  }
+  // Main loop passes until the loop has nothing left to draw.
+  static void settle() {
+    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
+  }
+  // A left-button event through the main window, taken by one loop pass.
+  static void mouse(WindowEventKind kind, Point at) {
+    sendMouse(kind, at.first, at.second);
+    mainLoopPass();
+  }
+  static void click(Point at) {
+    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
+      mouse(kind, at);
+    settle();
+  }
+  static Point buttonOf(const ToolBarWin& bar, const Button* button) {
+    return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
+  }
+  static Point toolBarButton(const ToolBarWin& bar, const char* command) {
+    for (const Ptr<Button>& entry : *bar.buttons) {
+      auto* button = dynamic_cast<SingleButton*>(entry.get());
+      if (button && button->commandName && std::string(button->commandName) == command) return buttonOf(bar, button);
+    }
+    throw std::string("no tool-bar button ") + command;
+  }
+  // The 400-pixel square in the middle of the 3D view, as the next frame draws it.
+  static std::vector<uint32_t> viewMiddle() {
+    renderFrame();
+    std::vector<uint32_t> all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+    std::vector<uint32_t> square;
+    for (int y = height / 2 - 200; y < height / 2 + 200; ++y)
+      for (int x = width / 2 - 200; x < width / 2 + 200; ++x) square.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
+    return square;
+  }
+  static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count;
+  }
+  // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed (a
+  // slow loop may have taken it already).
+  static void snapshotDue() {
+    g_clock += 100;
+    takeDueRecoverySnapshot();
+  }
+  // A left press at one point of the 3D view dragged to another and let go there.
+  static void drag(Point from, Point to) {
+    mouse(WindowEventKind::mouseMove, from);
+    mouse(WindowEventKind::buttonDown, from);
+    for (int step = 1; step <= 4; ++step)
+      mouse(WindowEventKind::mouseMove, {from.first + (to.first - from.first) * step / 4,
+                                         from.second + (to.second - from.second) * step / 4});
+    mouse(WindowEventKind::buttonUp, to);
+    settle();
+  }
+  // The point of the 3D view the offset away from its middle, in the main window.
+  static Point inView(int dx, int dy) {
+    return {view3DWindow->x + view3DWindow->width / 2 + dx, view3DWindow->y + view3DWindow->height / 2 + dy};
+  }
+  // The text of the message window on show, if one is.
+  static std::string messageShown() {
+    return currentMessageWin && isWindowOpen(currentMessageWin.get()) ? currentMessageWin->shownText.text() : "";
+  }
+};
+
+// The cylinder's part taken into the skeleton mode and back to the modelling mode runs without an
+// error, and the cylinder shows as it did before; in the skeleton mode the tool bar's delete of the
+// part's bone is refused for the build that names the part, with no error either.
+TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
+  startWithACylinder();
+  const std::vector<uint32_t> modelled = viewMiddle();
+
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  ASSERT_TRUE(editModeBits() & kSkeletonEditModeBit);
+  ASSERT_TRUE(model().animCPActive) << "the skeleton mode lets the parts move the cage";
+  click(toolBarButton(*mainToolBar, "setModellingMode"));
+  EXPECT_EQ(messageShown(), "") << "no error on the way back";
+  EXPECT_TRUE(editModeBits() & kModellingModeBit);
+  // The part's joint marker shows now that the skeleton mode selected the part.
+  EXPECT_LE(differing(viewMiddle(), modelled), 100) << "the cylinder as it was";
+
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  click(toolBarButton(*g_modeToolBar, "deleteNode"));
+  EXPECT_EQ(messageShown(), "") << "no error from the deletion";
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_EQ(messages.requests().back().text.rfind("Can not delete Part/s, USEd elsewhere.", 0), 0u)
+      << "the cylinder's build names the part, so it stays";
+  EXPECT_EQ(model().flatParts.count, 1);
+}
+
+// A bone added with the bone tool, and a joint dragged, are changes of the scene: each makes a
+// snapshot of its own, so Ctrl Z takes it back and Ctrl Y brings it again (the first Ctrl Z puts
+// the armed bone tool away).
+TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
+  startWithACylinder();
+  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  snapshotDue();
+  click(toolBarButton(*g_modeToolBar, "toggleCreateMirrorObjectMode"));  // one bone, no twin
+  ASSERT_FALSE(editModeBits() & kMirrorObjectModeBit);
+  click(toolBarButton(*g_modeToolBar, "setAddBoneMode"));
+  const int changes = g_changeCount;
+  drag(inView(40, -150), inView(60, -170));
+  ASSERT_EQ(model().flatParts.count, 2) << "the bone tool added a part";
+  EXPECT_EQ(g_changeCount, changes + 1) << "the new bone is a change";
+  snapshotDue();
+
+  // The new joint, where the drag left it, dragged on.
+  Art* bone = model().flatParts[1u];
+  const Vec3<float> placed = bone->pivotPoint.value;
+  drag(inView(60, -170), inView(90, -170));
+  bone = model().flatParts[1u];
+  ASSERT_GT(bone->pivotPoint.value.x, placed.x + 0.01f) << "the joint went right";
+  EXPECT_EQ(g_changeCount, changes + 2) << "the joint's move is a change";
+  snapshotDue();
+
+  sendCtrlKey('Z');  // the bone tool put away
+  sendCtrlKey('Z');
+  settle();
+  ASSERT_EQ(model().flatParts.count, 2);
+  EXPECT_NEAR(model().flatParts[1u]->pivotPoint.value.x, placed.x, 1e-5f) << "the joint back where it was";
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(model().flatParts.count, 1) << "the bone taken back";
+  sendCtrlKey('Y');
+  sendCtrlKey('Y');
+  settle();
+  ASSERT_EQ(model().flatParts.count, 2) << "the bone again";
+  EXPECT_GT(model().flatParts[1u]->pivotPoint.value.x, placed.x + 0.01f) << "the joint's move again";
+}
+
+// A part keyed to turn a quarter in one second, in the animation mode with the scene tree open. Its
+// rows: 0 the scene, 1 the model, 2 its effect, 3 the part, 4 the Anim.
+constexpr const char* kTurningArm =
+    "#VRML V2.0 utf8\n"
+    "Scene { mode 2 selLine 3 wOpen [-1 -3] wPos [900 0 -1 0] wSize [330 600 0 0]\n"
+    "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { children [ DEF turn OrientationInterpolator { key [0 1]\n"
+    "keyValue [0 0 1 0, 0 0 1 1.570796] } ]\n"
+    "void onFrame(float v){\nturn.set_fraction = v;\narm.rotation = turn.value_changed;\n}\n} ] }\n";
+
+// A press on the timeline poses the part in the next frame, and the part's panel shows the turn it
+// now has, as a fresh paint of the panel shows it.
+TEST_F(CharacterJourney, TheTimelinePoseShowsInThePartsPanel) {
+  options.commandLine = writeFile("arm.qltx", kTurningArm).c_str();
+  ASSERT_TRUE(startUp(options));
+  settle();
+  Art& arm = *model().flatParts[0u];
+  ASSERT_TRUE(sceneTreeWindow && isWindowOpen(sceneTreeWindow.get()));
+  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->timeline && panel->anim);
+  const AnimTimeLine& line = *panel->timeline;
+  const int middle = panel->x + line.x + line.leftMargin +
+                     int(line.trackWidth * panel->anim->timelineScale * (0.5 - panel->anim->timelineStart));
+  click({middle, panel->y + line.y + line.height / 2});
+  ASSERT_NEAR(panel->anim->slider.value, 0.5f, 0.1f) << "the slider went to the press";
+  ASSERT_GT(arm.rotation.value.angle, 0.5f) << "the part turned with the slider";
+
+  const M_<int> shown = nodeControlPanel->pixels;
+  nodeControlPanel->paint();
+  EXPECT_TRUE(nodeControlPanel->pixels == shown) << "the panel showed the part's turn";
+}
+
+}  // namespace
