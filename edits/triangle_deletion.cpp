@@ -128,6 +128,18 @@ void moveEntry(M_<T>& list, int from, int to) {
   list[unsigned(to)] = list[unsigned(from)];
 }
 
+// A list kept beside the vertices that covers only the first of them (an ImmediatePart of a model
+// that keeps its meshes has no (u, v) at all): its entries follow their vertices, and it keeps one
+// entry for each kept vertex it covered.
+template <class T>
+void compactCovered(M_<T>& list, const M_<int>& table) {
+  const int covered = std::min(list.count, table.count);
+  int kept = 0;
+  for (int k = 0; k < covered; ++k)
+    if (table.data[k] == kept) moveEntry(list, k, kept++);
+  list.resize(kept);
+}
+
 }  // namespace
 
 void Art::dropUnreferencedVertices(M_<int>& table) {
@@ -144,16 +156,11 @@ void Art::dropUnreferencedVertices(M_<int>& table) {
 }
 
 void Art::dropUnreferencedPatchVertices(M_<int>& table) {
-  M_<Vec2<float>>& uv = uvCoord.value;
-  markUsedVertices(table, *this, uv.count);
-  const int kept = renumberKept(table, [&](int from, int to) {
-    moveEntry(coord.value, from, to);
-    moveEntry(uv, from, to);
-    moveEntry(vertexPatches, from, to);
-  });
-  uv.resize(kept);
+  markUsedVertices(table, *this, coord.value.count);
+  const int kept = renumberKept(table, [&](int from, int to) { moveEntry(coord.value, from, to); });
   coord.value.resize(kept);
-  vertexPatches.resize(kept);
+  compactCovered(uvCoord.value, table);
+  compactCovered(vertexPatches, table);
 }
 
 // ---------------------------------------------------------------------------

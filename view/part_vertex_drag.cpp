@@ -13,6 +13,7 @@
 #include "model/picked_vertex.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "model/triangle.h"
 #include "render/gizmo_scene.h"
 #include "render/model_drawing.h"
 #include "ui/window.h"
@@ -89,6 +90,22 @@ void slidePickedVertex(Art& part, Quiltex& model, const Vec3<float>& at) {
   markModified();
 }
 
+// The picked corner, when it holds the picked vertex of the part, becomes the poly-edit selection's
+// triangle and corner, and the part's panel shows the vertex: the outline and the edge commands (S, M,
+// Alt D, Q) then work where the press picked, the nearest edge with Alt held.
+void selectPickedCorner(Quiltex& model, Art& part) {
+  Art* holder = pickedPart;
+  if (!holder || pickedTriangle < 0 || pickedTriangle >= holder->triangles.count || pickedCorner < 0 ||
+      pickedCorner > 2)
+    return;
+  const S_Corner& corner = holder->triangles.data[pickedTriangle].corners[pickedCorner];
+  if (corner.owner != &part || corner.vertex != pickedCornerVertex) return;
+  model.triangleArt = holder;
+  model.selectedTriangle = pickedTriangle;
+  model.selectedCorner = pickedCorner;
+  if (M_<int>* shown = part.fieldInts(); shown && shown->count > 0) shown->data[0] = pickedCornerVertex;
+}
+
 }  // namespace
 
 void rememberSelectedVertexStarts(Art& part) {
@@ -112,6 +129,7 @@ void startPartVertexDrag(Art& part) {
   model->pickedPart = pickedPart;
   model->pickedTriangle = pickedTriangle;
   model->pickedCorner = pickedCorner;
+  selectPickedCorner(*model, part);
   editDragActive = true;
   if (!heldKeys().isDown(vkControl)) setViewCursorVisible(false);
   mouseViewPosition = pickedCornerViewPosition;

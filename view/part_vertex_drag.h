@@ -12,8 +12,9 @@ class Art;
 // The start positions of the selected vertices (selectedControlPointStarts, parallel to
 // selectedVertices); the entry of the model's picked vertex of `part` becomes hoveredSelectionIndex.
 void rememberSelectedVertexStarts(Art& part);
-// The press on the picked vertex of the part: the model's poly-edit picks are set, the part is
-// selected and the drag starts (the cursor hidden unless Ctrl is held).
+// The press on the picked vertex of the part: the model's poly-edit picks are set, the picked corner
+// becomes the selected triangle's corner, the part is selected and the drag starts (the cursor hidden
+// unless Ctrl is held).
 void startPartVertexDrag(Art& part);
 // One move of the drag to the view point `at`; nothing while Alt is held.
 void dragPartVertex(Art& part, const Vec3<float>& at);

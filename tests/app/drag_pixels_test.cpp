@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "aids/visual_aids.h"
 #include "app/cursors.h"
 #include "app/editor_hooks.h"
+#include "app/key_binding_tables.h"
 #include "app/main_window_proc.h"
 #include "app/view_3d_window.h"
 #include "commands/edit_modes.h"
+#include "commands/key_dispatch.h"
 #include "commands/transform_cp_update.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
@@ -30,6 +33,7 @@
 #include "model/patch_edge_match.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
+#include "model/triangle.h"
 #include "modelling/patch_merge.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
@@ -37,6 +41,8 @@
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/drag_pixel_shell.h"
@@ -46,6 +52,7 @@
 #include "tests/platform/png_bytes.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
+#include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
@@ -293,6 +300,58 @@ TEST_F(DragPixels, ABrushDragRecoloursThePartAlongItsPathOnTheScreen) {
   EXPECT_NEAR(kept.g, before.g, 4) << "unchanged away from it";
 }
 
+// A white square part of two triangles, (0 1 2) below its diagonal and (0 2 3) above, in a model
+// that keeps its meshes, in poly edit mode with the program's keys. The selection starts on vertex 0
+// of the lower triangle; a press on the corner (-0.5, 0.5), which only the upper triangle uses, and
+// Delete take the upper triangle off the screen, with no error, and the lower one stays.
+TEST_F(DragPixels, DeleteAfterAPressOnAVertexTakesItsTriangleOffTheScreen) {
+  Ptr<ImmediatePart> square = new ImmediatePart();
+  square->name = "square";
+  square->coord.value = M_<Vec3<float>>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  for (const std::array<int, 3>& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+    S_Triangle triangle;
+    for (int k = 0; k < 3; ++k) triangle.corners[k] = {square.get(), t[size_t(k)], t[size_t(k)]};
+    square->triangles.append(triangle);
+  }
+  Ptr<ColorEffect> colours = new ColorEffect();
+  colours->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  model->effect.set(colours.get());
+  model->skeleton.value.append(square.get());
+  prepare();
+  model->bnspe.set(true);
+  model->runBuildCycle();
+  currentScene->children.value.append(model.get());
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(square.get());
+  model->selectedVertex = 0;
+  refreshPolyEditSelection();
+  currentScene->mode.value = kPolyEditModeBit;
+  perspectiveView = 0;
+  clearKeyMaps();
+  fillInitialKeyMaps();
+  registerShortcutKeys();
+  RecordingMessageSink messages;
+  MessageSink* previous = setMessageSink(&messages);
+  renderFrame();  // the camera the mouse mapping reads
+  const Pixel upper = onModel(-0.25f, 0.25f), lower = onModel(0.25f, -0.25f);
+  ASSERT_TRUE(surfaceAt(upper));
+  ASSERT_TRUE(surfaceAt(lower));
+
+  mouse(WindowEventKind::mouseMove, onModel(-0.5f, 0.5f));
+  mouse(WindowEventKind::buttonDown, onModel(-0.5f, 0.5f));
+  mouse(WindowEventKind::buttonUp, onModel(-0.5f, 0.5f));
+  WindowEvent del;
+  del.kind = WindowEventKind::keyDown;
+  del.key = del.sidedKey = vkDelete;
+  handleWindowEvent(del);
+
+  EXPECT_TRUE(messages.requests().empty()) << (messages.requests().empty() ? "" : messages.requests()[0].text);
+  EXPECT_FALSE(surfaceAt(upper)) << "the pressed corner's triangle is gone";
+  EXPECT_TRUE(surfaceAt(lower)) << "the other triangle stays";
+  EXPECT_EQ(square->vertexCount(), 3) << "with the corner no triangle uses any more";
+  setMessageSink(previous);
+  clearKeyMaps();
+}
 
 // A square part over (-0.5, -0.5)..(0.5, 0.5), the model's texture drawn on it from a white 32 x 32
 // image on the device (u along x, v up y): a brush drag along y 0 paints the texels under its path

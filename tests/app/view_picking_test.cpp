@@ -26,6 +26,8 @@
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
+#include "tests/render/model_builders.h"
+#include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 #include "render/gizmo_scene.h"
 #include "ui/scene_tree_panel.h"
@@ -253,6 +255,46 @@ TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
   EXPECT_EQ(body->coord.value[2u], (Vec3<float>{-0.75f, 0.75f, 0})) << "the twin follows mirrored";
   EXPECT_EQ(body->coord.value[0u], (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(g_draggedVertices.count, 0) << "the release empties the dragged-vertex list";
+}
+
+// The edge commands work where the press picked: a white square of two triangles, (0 1 2) and
+// (0 2 3), its corner (-0.5, 0.5) at pixel (160, 120). The selection starts on triangle 0 at vertex 0; the press
+// on vertex 3 picks corner 2 of triangle 1, and S splits the edge from it to vertex 0 at (-0.5, 0).
+TEST_F(ViewDragging, APressedVertexTakesTheSelectedEdgeThatSSplits) {
+  Ptr<ImmediatePart> square = new ImmediatePart();
+  square->name = "square";
+  square->coord.value = M_<Vec3<float>>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  addOwnTriangle(*square, 0, 1, 2);
+  addOwnTriangle(*square, 0, 2, 3);
+  for (S_Triangle& triangle : square->triangles)
+    for (S_Corner& corner : triangle.corners) corner.effectIndex = corner.vertex;  // the split blends colours
+  const Color3f white{1, 1, 1};
+  model->effect.set(Ptr<Node>(colorEffect({white, white, white, white})));
+  model->skeleton.value.append(square.get());
+  model->scale.value = {1, 1, 1};
+  prepare();
+  model->runBuildCycle();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(square.get());
+  currentScene->mode.value = kPolyEditMode;
+  bindKey(viewShortcuts, 'S', splitTriangleImmediate);
+  model->selectedVertex = 0;
+  refreshPolyEditSelection();
+  ASSERT_EQ(model->triangleArt.get(), square.get());
+  ASSERT_EQ(model->selectedTriangle, 0);
+
+  mouse(WindowEventKind::mouseMove, 160, 120);
+  mouse(WindowEventKind::buttonDown, 160, 120);
+  mouse(WindowEventKind::buttonUp, 160, 120);
+  EXPECT_EQ(model->selectedVertex, 3);
+  ASSERT_EQ(model->selectedTriangle, 1) << "the outline moves to the picked triangle";
+  EXPECT_EQ(model->selectedCorner, 2);
+  EXPECT_EQ((*square->fieldInts())[0u], 3) << "the panel shows the picked vertex";
+
+  keyDown('S');
+  ASSERT_EQ(square->coord.value.count, 5);
+  EXPECT_EQ(square->coord.value[4u], (Vec3<float>{-0.5f, 0, 0})) << "the picked edge is split, not the one before";
+  EXPECT_EQ(square->triangles.count, 3);
 }
 
 // A part made from the sheet by a Stem (the model's parts come from its patches): the pressed vertex

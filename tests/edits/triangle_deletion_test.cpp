@@ -57,6 +57,26 @@ TEST_F(PartMesh, ThePatchFormCompactsUVAndPatchesButNotNormals) {
   EXPECT_EQ(part.normal.value.count, 4);
   part.triangles[0u].corners[0].vertex = 7;
   EXPECT_THROW(part.dropUnreferencedPatchVertices(table), M_<int>*);
+
+  // A part whose (u, v) cover only its first vertices, or none (an immediate part): the vertices
+  // are compacted all the same, and each list keeps the entries of the kept vertices it covered.
+  Part& partly = addTop("q", 4);
+  partly.uvCoord.value = M_<Vec2<float>>{{0, 0}, {1, 0}};
+  partly.vertexPatches = M_<NurbsPatch*>{&patch, nullptr};
+  addOwnTriangle(partly, 1, 2, 3);
+  partly.userParts.append(&partly);
+  partly.dropUnreferencedPatchVertices(table);
+  EXPECT_EQ(table, (M_<int>{-1, 0, 1, 2}));
+  EXPECT_EQ(partly.coord.value, (M_<Vec3<float>>{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
+  EXPECT_EQ(partly.uvCoord.value, (M_<Vec2<float>>{{1, 0}}));
+  EXPECT_EQ(partly.vertexPatches, (M_<NurbsPatch*>{nullptr}));
+  partly.renumberUserCorners(table);
+  partly.uvCoord.value.resize(0);
+  partly.vertexPatches.resize(0);
+  partly.triangles[0u].corners[0].vertex = 1;  // vertex 0 unused again
+  partly.dropUnreferencedPatchVertices(table);
+  EXPECT_EQ(partly.coord.value, (M_<Vec3<float>>{{2, 0, 0}, {3, 0, 0}}));
+  EXPECT_EQ(partly.uvCoord.value.count, 0);
 }
 
 // ---------------------------------------------------------------------------
