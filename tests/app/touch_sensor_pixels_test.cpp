@@ -1,6 +1,7 @@
 // A press on a model beside a TouchSensor, in the running shell on the real device: the press finds
 // the model where the frame shows it, also under a Transform that turns it about a centre, and the
-// sensor's handler moves another shape in the next frame.
+// sensor's handler moves another shape in the next frame. A camera body that the mode does not
+// show takes no press.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include "app/open_file.h"
 #include "commands/edit_modes.h"
 #include "core/global_lists.h"
+#include "core/selection.h"
 #include "nodes/function.h"
+#include "nodes/viewpoint.h"
 #include "tests/app/drag_pixel_shell.h"
 
 namespace {
@@ -73,13 +76,23 @@ class TouchSensorPixels : public DragPixelShell {
     mouse(WindowEventKind::buttonDown, at);
     mouse(WindowEventKind::buttonUp, at);
   }
+
+  // Opens the scene and enters poly-edit mode, where a press picks the scene's triangles; a frame
+  // drawn first in animation mode shows the viewpoint's camera body there.
+  void openHinged(bool animationFirst) {
+    documents.write("hinged.wrl", kHingedScene);
+    ASSERT_TRUE(openFileByPath(String((documents / "hinged.wrl").c_str())));
+    if (animationFirst) {
+      setAnimationMode();
+      drawnFrame();
+    }
+    setPolyEditMode();
+  }
 };
 
 TEST_F(TouchSensorPixels, APressOnTheModelWhereItIsDrawnFiresTheSensorOfItsGroup) {
   if (IsSkipped()) return;
-  documents.write("hinged.wrl", kHingedScene);
-  ASSERT_TRUE(openFileByPath(String((documents / "hinged.wrl").c_str())));
-  setPolyEditMode();  // a press picks the scene's triangles here
+  openHinged(false);
   std::vector<uint32_t> frame = drawnFrame();
   const Spot triangle = spotOf(frame, {0, 0, 255});
   const Spot box = spotOf(frame, {255, 0, 0});
@@ -96,6 +109,21 @@ TEST_F(TouchSensorPixels, APressOnTheModelWhereItIsDrawnFiresTheSensorOfItsGroup
   const Spot moved = spotOf(drawnFrame(), {255, 0, 0});
   ASSERT_GT(moved.count, 10);
   EXPECT_GT(moved.centre.x - still.centre.x, 4) << "the touch moved the box right";
+}
+
+// The current viewpoint's camera body stands at the eye: shown in animation mode, it is hidden again
+// in poly-edit mode, and a press there reaches the model and its sensor, not the viewpoint.
+TEST_F(TouchSensorPixels, AHiddenCameraBodyTakesNoPress) {
+  if (IsSkipped()) return;
+  openHinged(true);
+  const std::vector<uint32_t> frame = drawnFrame();
+  const Spot triangle = spotOf(frame, {0, 0, 255});
+  const Spot box = spotOf(frame, {255, 0, 0});
+  ASSERT_GT(triangle.count, 10);
+  ASSERT_GT(box.count, 10);
+  click(triangle.centre);
+  EXPECT_EQ(dynamic_cast<Viewpoint*>(selectedNodeIfAny()), nullptr) << "the press did not select the viewpoint";
+  EXPECT_GT(spotOf(drawnFrame(), {255, 0, 0}).centre.x - box.centre.x, 4) << "the touch moved the box right";
 }
 
 }  // namespace
