@@ -66,20 +66,10 @@ Matrix chain(std::initializer_list<Matrix> steps) {
 
 void Transform::pickTraverse(const PickData& pick) {
   if (pick.ended()) return;
-  const Vec3<float>& s = scale.value;
-  const Rotation& r = rotation.value;
-  const Vec3<float>& t = translation.value;
-  Matrix scaling, rotating, moving, unscaling, unrotating, unmoving;
-  scaling.setScale(s.x, s.y, s.z);
-  rotating.setRotation(r.x, r.y, r.z, r.angle);
-  moving.setTranslation(t.x, t.y, t.z);
-  // A zero scale component has no inverse; it maps to zero, as the view's inverse does.
-  unscaling.setScale(s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0);
-  unrotating.setRotation(r.x, r.y, r.z, -r.angle);
-  unmoving.setTranslation(-t.x, -t.y, -t.z);
   PickData passed;
-  passed.world = chain({scaling, rotating, moving, pick.world});
-  passed.inverseWorld = chain({pick.inverseWorld, unmoving, unrotating, unscaling});
+  // The children are picked where they are drawn: through the same local matrix as render.
+  passed.world = chain({localMatrix(), pick.world});
+  passed.inverseWorld = chain({pick.inverseWorld, inverseLocalMatrix()});
   passed.sensor = touchSensor();
   passed.found = pick.found;
   M_<Ptr<Node>>& list = children.value;
@@ -99,6 +89,16 @@ Matrix transformAboutCenter(const Vec3<float>& center, const Rotation& scaleOrie
 
 Matrix Transform::localMatrix() const {
   return transformAboutCenter(center.value, scaleOrientation.value, scale.value, rotation.value, translation.value);
+}
+
+Matrix Transform::inverseLocalMatrix() const {
+  const Vec3<float>& s = scale.value;
+  Matrix unscaling;
+  // A zero scale component has no inverse; it maps to zero, as the view's inverse does.
+  unscaling.setScale(s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0);
+  return chain({translationMatrix(translation.value, -1), translationMatrix(center.value, -1),
+                rotationMatrix(rotation.value, -1), rotationMatrix(scaleOrientation.value, -1), unscaling,
+                rotationMatrix(scaleOrientation.value, 1), translationMatrix(center.value, 1)});
 }
 
 void Transform::placeChildren(Matrix& world, Matrix& normal) const {

@@ -46,13 +46,15 @@ class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform
   // scale passed on is the given one times the transform's scale.
   void render(Matrix world, Vec3<float> scale) override;
   void toLocalRotation(Rotation& r) override { r = rotation.value.inverse() * r; }
-  // Picks the children with scale, rotation and translation put before the given world matrix (and
-  // their inverses after the inverse); center and scaleOrientation take no part.
+  // Picks the children with the local matrix put before the given world matrix (and its inverse
+  // after the inverse), so that a press finds them where render draws them.
   void pickTraverse(const PickData& pick) override;
 
   // center, scaleOrientation, scale, rotation, translation in the VRML97 order,
   // for points as row vectors.
   Matrix localMatrix() const;
+  // Its inverse; a zero scale component maps to zero.
+  Matrix inverseLocalMatrix() const;
   // world becomes the local matrix times world, normal the rotation times normal
   // (the scale orientation cancels and the scale is left out).
   void placeChildren(Matrix& world, Matrix& normal) const override;

@@ -160,10 +160,23 @@ Quiltex& cameraModel() {
   return *g_cameraModel;
 }
 
-void drawViewpointAid(Viewpoint& viewpoint, const Matrix& world, const Vec3<float>& scale) {
+namespace {
+
+// Home mode shows no viewpoint aids, nor animation mode with its cameras switched off.
+bool viewpointAidsHidden(int mode) {
+  return (mode & kHomeModeBit) || ((mode & kAnimationModeBit) && !g_showCamerasInAnimation);
+}
+
+}  // namespace
+
+bool viewpointBodiesShown() {
   const int mode = editModeBits();
-  if ((mode & kHomeModeBit) || ((mode & kAnimationModeBit) && !g_showCamerasInAnimation)) return;
-  if (mode & (kAnimationModeBit | kSelectObjectModeBit)) {
+  return !viewpointAidsHidden(mode) && (mode & (kAnimationModeBit | kSelectObjectModeBit));
+}
+
+void drawViewpointAid(Viewpoint& viewpoint, const Matrix& world, const Vec3<float>& scale) {
+  if (viewpointAidsHidden(editModeBits())) return;
+  if (viewpointBodiesShown()) {
     Quiltex& camera = cameraModel();
     camera.translation.value = viewpoint.position.value;
     camera.rotation.value = viewpoint.orientation.value;

@@ -34,6 +34,9 @@ void drawJointBalls(Quiltex& model, Node* highlighted);
 // the selected one. A failure to fill the lines is logged as "Unable to render" and the lines are
 // rebuilt on the next draw.
 void drawModelXray(Node* record, Quiltex& model, const Vec3<float>& scale);
+// Whether the viewpoints show their camera bodies: in select-object mode, and in animation mode
+// while its cameras are shown. Only a shown body can be picked.
+bool viewpointBodiesShown();
 // The camera body at the viewpoint in animation and select-object modes; the selected viewpoint's
 // position, look-at and up balls and its aid lines.
 void drawViewpointAid(Viewpoint& viewpoint, const Matrix& world, const Vec3<float>& scale);

@@ -472,11 +472,12 @@ UnfinishedNode unfinishedNode() {
 Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   String name = readIdName(text, pos);
-  skipSceneWhitespace(text, pos);
   // Unnamed nodes are not found by an empty name: the text there is no name.
   if (name.length() == 0) throw 0;
   Node* const* found = reader().defNames.find(name.text());
+  // Thrown at the end of the name, so that the message names it and its line.
   if (!found || !*found) throw 0;
+  skipSceneWhitespace(text, pos);
   return *found;
 }
 

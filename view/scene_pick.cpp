@@ -15,6 +15,7 @@
 #include "nodes/sensors.h"
 #include "nodes/viewpoint.h"
 #include "platform/keys.h"
+#include "render/handle_drawing.h"
 #include "render/renderer.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window.h"
@@ -87,8 +88,8 @@ void pickModelByMode(Quiltex& model, const PickData& pick) {
 }
 
 void pickViewpointByCamera(Viewpoint& viewpoint, const PickData& pick) {
-  if (pickedNode || pickedViewpoint || !viewpointModel) return;
-  Quiltex& camera = *viewpointModel;
+  if (pickedNode || pickedViewpoint || !viewpointBodiesShown()) return;
+  Quiltex& camera = cameraModel();
   camera.rotation.value = viewpoint.orientation.value;
   camera.translation.value = viewpoint.position.value;
   placeForPick(camera, pick);

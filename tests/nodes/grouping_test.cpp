@@ -163,6 +163,20 @@ TEST(GroupingNodes, TransformDrawsItsChildrenUnderItsTransform) {
   expectNear(transformedPoint(oriented.localMatrix(), {1, 0, 0}), {1, 0, 0});
 }
 
+// A press maps the pointer back through the inverse: with every part of the transform set, a point
+// carried there and back again is where it started.
+TEST(GroupingNodes, TheInverseLocalMatrixUndoesTheTransform) {
+  Transform transform;
+  transform.center.value = {1, -2, 0.5f};
+  transform.scaleOrientation.value = {0.6f, 0.8f, 0, 0.7f};
+  transform.scale.value = {2, 0.5f, 3};
+  transform.rotation.value = {0, 0.8f, -0.6f, 1.1f};
+  transform.translation.value = {4, 5, -6};
+  Matrix there = transform.localMatrix(), back = transform.inverseLocalMatrix();
+  for (Vec3<float> point : {Vec3<float>{0, 0, 0}, Vec3<float>{1, 2, 3}, Vec3<float>{-3, 0.5f, 2}})
+    expectNear(transformedPoint(back, transformedPoint(there, point)), point);
+}
+
 TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {
   auto* first = new Probe;
   auto* second = new Probe;

@@ -470,6 +470,8 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
       {"\nFrobnicate {}\n", "line 3: unknown word \"Frobnicate\""},
       {"Transform { translation 1 2 3 scaleX 2 }\n", "line 2"},
       {"USE Nobody\n", "unknown word"},
+      // A USE of a name no DEF gave names that name and its own line, not what follows it.
+      {"Group {\n  children [\n    USE Nobody\n  ]\n}\n", "line 4: unknown word \"Nobody\""},
       {"DEF A Group { children [ USE A ] }\n", "inside the node it names"},
       {"Transform [ ]\n", "line 2"},
       {"DEF T TimeSensor {}\nDEF P Transform {}\nROUTE T.fraction_changed TO P.set_translation\n",
