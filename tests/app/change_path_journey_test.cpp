@@ -54,6 +54,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "view/hover_state.h"
+#include "view/line_deletion_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -315,6 +316,11 @@ class ChangePathJourney : public ShellFolders {
   // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
   static void snapshotNow() {
     markModified();
+    g_clock += 100;
+    takeDueRecoverySnapshot();
+  }
+  // The snapshot of the last change, as the main loop writes it once the backup delay has passed.
+  static void dueSnapshotWritten() {
     g_clock += 100;
     takeDueRecoverySnapshot();
   }
@@ -650,13 +656,8 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
 }
 
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
-// panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
-// point drawn highest (at the back) is dragged up: the side's edge goes with the cap rim all round,
-// also at the back where it faces away, and the first frame after the release shows the side surface
-// risen with the ring, as the scene saved after the drag and opened again shows it with the same
-// points selected.
-TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
-  start("#QLTX V3.007\n");
+// panel's "done".
+void convertedCylinderInANewScene() {
   const Button& fileButton = *mainToolBar->ownButtons[0];
   clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
   ASSERT_TRUE(g_openMenu) << "the file menu";
@@ -665,15 +666,26 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
     if (std::string(item->caption.text()).rfind("new ", 0) == 0) fresh = item.get();
   ASSERT_TRUE(fresh) << "the file menu has new";
   clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
-  // Saved once under its name, so Ctrl S writes it there.
-  path = g_currentFilePath.text();
-  g_needsSaveAs = false;
   clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
   clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
   ASSERT_EQ(firstModel().patches.count, 3) << "the cylinder became its caps and side";
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
-  clickPart(editorOf(g_convertToPatch->done), 0);
-  settle();
+  ChangePathJourney::clickPart(ChangePathJourney::editorOf(g_convertToPatch->done), 0);
+  ChangePathJourney::settle();
+}
+
+// A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
+// panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
+// point drawn highest (at the back) is dragged up: the side's edge goes with the cap rim all round,
+// also at the back where it faces away, and the first frame after the release shows the side surface
+// risen with the ring, as the scene saved after the drag and opened again shows it with the same
+// points selected.
+TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
+  start("#QLTX V3.007\n");
+  ASSERT_NO_FATAL_FAILURE(convertedCylinderInANewScene());
+  // Saved once under its name, so Ctrl S writes it there.
+  path = g_currentFilePath.text();
+  g_needsSaveAs = false;
 
   const std::pair<int, int> corner = topPointsSelectedByRectangle(firstModel());
   ASSERT_GT(selectedControlPoints.count, 0) << "the rectangle took the top ring";
@@ -716,6 +728,51 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   settle();
   // The file keeps the points to their printed digits: a pixel or two on an edge may turn.
   EXPECT_LE(differing(edited, around(), 2), 10) << "as the saved scene shows it";
+}
+
+// The mouse moved along the middle row of the patch whose points stand at more than one height (a
+// converted cylinder's side) until the armed delete-line tool chooses lines; where it stopped.
+std::pair<int, int> hoveredOntoMiddleSideRow(Quiltex& model) {
+  for (NurbsPatch* patch : model.patches) {
+    const int columns = int(patch->dim.value.x), rows = int(patch->dim.value.y);
+    const M_<int>& index = patch->cpIndex.value;
+    if (rows < 3 || index.count < columns * rows) continue;
+    const Matrix toView = model.modelToViewMatrix();
+    const int row = rows / 2;
+    for (int c = 0; c + 1 < columns; ++c) {
+      const Vec3<float> a = sharedPoint(model, index[unsigned(row * columns + c)]);
+      const Vec3<float> b = sharedPoint(model, index[unsigned(row * columns + c + 1)]);
+      const auto at = windowPixelOf(carried(toView, Vec3<float>{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}));
+      mouseEvent(WindowEventKind::mouseMove, at);
+      ChangePathJourney::settle();
+      if (lineDeletion.state == 2) return at;
+    }
+  }
+  throw std::string("no segment of a middle row chose lines");
+}
+
+// Dl and a click on the middle line of a converted cylinder's side delete lines (the side and the
+// bottom cap go); a single Ctrl Z brings back the frame from before the deletion.
+TEST_F(ChangePathJourney, OneUndoBringsBackWhatADeleteLineClickTook) {
+  start("#QLTX V3.007\n");
+  ASSERT_NO_FATAL_FAILURE(convertedCylinderInANewScene());
+  dueSnapshotWritten();
+  const Pixels before = viewPixels();
+  const int patches = firstModel().patches.count;
+
+  clickAt(toolBarButton(*g_modeToolBar, "deleteControlPoint"));
+  const std::pair<int, int> line = hoveredOntoMiddleSideRow(firstModel());
+  mouseEvent(WindowEventKind::buttonDown, line);
+  mouseEvent(WindowEventKind::buttonUp, line);
+  settle();
+  ASSERT_LT(firstModel().patches.count, patches) << "the click deleted";
+  ASSERT_GT(differing(before, viewPixels()), 50) << "the deletion shows";
+  dueSnapshotWritten();
+
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(firstModel().patches.count, patches);
+  EXPECT_LE(differing(before, viewPixels(), 2), 10) << "the first undo brings the cylinder back";
 }
 
 // A model of colours whose part has a texture of its own: the part's row picked in the scene tree and
