@@ -59,6 +59,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "ui/window.h"
 #include "ui/window_layout.h"
@@ -176,10 +177,7 @@ String& startUpCommandLine() {
   return g_startUpWiring.commandLine;
 }
 
-// The file named on the command line, or else the recent-files panel.
-void openStartUpFile() {
-  if (!openCommandLineFile(startUpCommandLine())) showRecentFilesPanel();
-}
+void openStartUpFile();
 
 // Backups left by an earlier run are offered first; the answer to that question goes on with the
 // start-up file unless a backup is opened.
@@ -221,6 +219,31 @@ void releaseOpenScene() {
   lineDeletion = LineDeletion();
   mergePick.end();
   currentScene.release();
+}
+
+// What an open that threw half-way may have left (a scene, its scripts, the reader's state, rows and
+// references into it) goes, and an empty scene takes its place, as at start-up.
+void startOverWithEmptyScene() {
+  releaseOpenScene();
+  startNewScene();
+  closeRecoverySession();
+  openRecoverySession(false);
+  refreshSceneTreeAndTitle();
+  showWindowTitle();
+  bindFirstViewpoint();
+}
+
+// The file named on the command line, or else the recent-files panel. A file that throws while it
+// opens is reported and leaves an empty scene, as one the reader refuses does; the run goes on.
+void openStartUpFile() {
+  const String path = startUpCommandLine();
+  bool named = false;
+  const String what = String("opening ") + path;
+  if (runGuarded(what.text(), [&] { named = openCommandLineFile(path); })) {
+    if (!named) showRecentFilesPanel();
+    return;
+  }
+  startOverWithEmptyScene();
 }
 
 }  // namespace
@@ -323,18 +346,30 @@ void shutDown() {
 }
 
 int runProgram(const StartUpOptions& options) {
+  bool startUpBegun = false;
   try {
     installEditorHooks();
     registerNodeTypes();
     registerProgramNodeClasses();
     createGlobalObjects();
     locateDataFolders();
+    startUpBegun = true;
     if (startUp(options)) {
       runMainLoop();
       shutDown();
     }
+    return 0;
   } catch (...) {
     logCurrentError();
   }
-  return 0;
+  // What the run holds (the window, the renderer, the MIDI ports, the open scene) is let go in order
+  // as after a close: left to the statics' destruction at exit, it can keep the process from ending.
+  if (startUpBegun) {
+    try {
+      shutDown();
+    } catch (...) {
+      logCurrentError();
+    }
+  }
+  return 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's run: start-up in a fixed order, the main loop, shut-down, all inside one last-resort
-// handler that logs a thrown error and ends the run.
+// handler that logs a thrown error, shuts down what start-up made and ends the run.
 
 #include <functional>
 
@@ -18,7 +18,7 @@ struct StartUpOptions {
   bool showWindow = true;
 };
 
-// The whole run; answers the exit status, 0.
+// The whole run; answers the exit status: 0, or 1 when a thrown error ended it.
 int runProgram(const StartUpOptions& options);
 
 // Start-up up to the main loop; false when the device could not be made (shut-down has then run).

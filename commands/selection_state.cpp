@@ -32,8 +32,10 @@
 ArmedTools armedTools;
 EDITOR_STATE(armedTools)
 
+// The delete-line (select-ring) tool is armed while its own state is not 0: a click that deletes or
+// selects the chosen lines ends it, and the next undo then goes back past that click.
 bool ArmedTools::any() const {
-  return insertControlLine || deleteControlLine || mergePick.state != 0 || nurbsLineClicks || drawnStroke ||
+  return insertControlLine || lineDeletion.state != 0 || mergePick.state != 0 || nurbsLineClicks || drawnStroke ||
          addBoneArmed != 0 || sphereStep != 0 || boxStep != 0;
 }
 
@@ -237,8 +239,9 @@ bool clearEditState() {
   editDragState.clearPending();
   cutInsertTool.cutMode = false;
   g_rowColumnPreviewRunning = false;
+  const bool toolRunning =
+      lineDeletion.state != 0 || latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
   lineDeletion = LineDeletion();
-  const bool toolRunning = latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
   resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;

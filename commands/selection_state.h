@@ -26,11 +26,11 @@ inline auto& editedBuild = g_commandMemory.editedBuild;  // its design name
 
 
 
-// The creation tools that stay armed between clicks. Each tool sets its flag when armed;
+// The creation tools that stay armed between clicks. Each tool sets its flag when armed (the
+// delete-line tool is armed while its own state, view/line_deletion_state.h, is not 0);
 // clearEditState disarms them all.
 struct ArmedTools {
   bool insertControlLine = false;  // also the cut-patches tool
-  bool deleteControlLine = false;  // also the select-ring tool
   bool nurbsLineClicks = false;
   bool drawnStroke = false;
   int addBoneArmed = 0;

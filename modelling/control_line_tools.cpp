@@ -31,7 +31,6 @@ void armLineDeletion(bool select) {
   lineDeletion.state = 1;
   lineDeletion.selectLinesInstead = select;
   lineDeletion.model = selectedTargetModel();
-  armedTools.deleteControlLine = true;
   chooseViewCursor(select ? kSelectRingCursor : kDeleteLineCursor);
 }
 

@@ -20,6 +20,7 @@
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
+#include "render/seam_normals.h"
 
 
 namespace {
@@ -580,6 +581,7 @@ void rebuildModelMesh(Quiltex& model) {
   gatherEntries(model, format == kModelTextureFormat, entries);
   numberBufferVertices(model, &entries);
   computePartNormals(model);
+  joinSeamNormals(model);
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model, &entries);
@@ -609,6 +611,7 @@ void rebuildColorCodedModelMesh(Quiltex& model) {
   buffers.indexCount = 3 * totalTriangles(model);
   if (buffers.indexCount == 0) return;
   computePartNormals(model);
+  joinSeamNormals(model);
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model, nullptr);

@@ -58,6 +58,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "view/hover_state.h"
+#include "view/line_deletion_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -319,6 +320,11 @@ class ChangePathJourney : public ShellFolders {
   // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
   static void snapshotNow() {
     markModified();
+    g_clock += 100;
+    takeDueRecoverySnapshot();
+  }
+  // The snapshot of the last change, as the main loop writes it once the backup delay has passed.
+  static void dueSnapshotWritten() {
     g_clock += 100;
     takeDueRecoverySnapshot();
   }
@@ -653,6 +659,28 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
   return highest;
 }
 
+// A new scene from the file menu.
+void newSceneFromTheFileMenu() {
+  const Button& fileButton = *mainToolBar->ownButtons[0];
+  clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
+  ASSERT_TRUE(g_openMenu) << "the file menu";
+  const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
+  ASSERT_TRUE(fresh) << "the file menu has new";
+  clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+}
+
+// A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
+// panel's "done".
+void convertedCylinderInANewScene() {
+  ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
+  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
+  ASSERT_EQ(firstModel().patches.count, 3) << "the cylinder became its caps and side";
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
+  ChangePathJourney::clickPart(ChangePathJourney::editorOf(g_convertToPatch->done), 0);
+  ChangePathJourney::settle();
+}
+
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
 // panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
 // point drawn highest (at the back) is dragged up: the side's edge goes with the cap rim all round,
@@ -661,21 +689,10 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
 // points selected.
 TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   start("#QLTX V3.007\n");
-  const Button& fileButton = *mainToolBar->ownButtons[0];
-  clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
-  ASSERT_TRUE(g_openMenu) << "the file menu";
-  const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
-  ASSERT_TRUE(fresh) << "the file menu has new";
-  clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+  ASSERT_NO_FATAL_FAILURE(convertedCylinderInANewScene());
   // Saved once under its name, so Ctrl S writes it there.
   path = g_currentFilePath.text();
   g_needsSaveAs = false;
-  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
-  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
-  ASSERT_EQ(firstModel().patches.count, 3) << "the cylinder became its caps and side";
-  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
-  clickPart(editorOf(g_convertToPatch->done), 0);
-  settle();
 
   const std::pair<int, int> corner = topPointsSelectedByRectangle(firstModel());
   ASSERT_GT(selectedControlPoints.count, 0) << "the rectangle took the top ring";
@@ -718,6 +735,119 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   settle();
   // The file keeps the points to their printed digits: a pixel or two on an edge may turn.
   EXPECT_LE(differing(edited, around(), 2), 10) << "as the saved scene shows it";
+}
+
+// The mouse moved along the middle row of the patch whose points stand at more than one height (a
+// converted cylinder's side) until the armed delete-line tool chooses lines; where it stopped.
+std::pair<int, int> hoveredOntoMiddleSideRow(Quiltex& model) {
+  for (NurbsPatch* patch : model.patches) {
+    const int columns = int(patch->dim.value.x), rows = int(patch->dim.value.y);
+    const M_<int>& index = patch->cpIndex.value;
+    if (rows < 3 || index.count < columns * rows) continue;
+    const Matrix toView = model.modelToViewMatrix();
+    const int row = rows / 2;
+    for (int c = 0; c + 1 < columns; ++c) {
+      const Vec3<float> a = sharedPoint(model, index[unsigned(row * columns + c)]);
+      const Vec3<float> b = sharedPoint(model, index[unsigned(row * columns + c + 1)]);
+      const auto at = windowPixelOf(carried(toView, Vec3<float>{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}));
+      mouseEvent(WindowEventKind::mouseMove, at);
+      ChangePathJourney::settle();
+      if (lineDeletion.state == 2) return at;
+    }
+  }
+  throw std::string("no segment of a middle row chose lines");
+}
+
+// Dl and a click on the middle line of a converted cylinder's side delete lines (the side and the
+// bottom cap go); a single Ctrl Z brings back the frame from before the deletion.
+TEST_F(ChangePathJourney, OneUndoBringsBackWhatADeleteLineClickTook) {
+  start("#QLTX V3.007\n");
+  ASSERT_NO_FATAL_FAILURE(convertedCylinderInANewScene());
+  dueSnapshotWritten();
+  const Pixels before = viewPixels();
+  const int patches = firstModel().patches.count;
+
+  clickAt(toolBarButton(*g_modeToolBar, "deleteControlPoint"));
+  const std::pair<int, int> line = hoveredOntoMiddleSideRow(firstModel());
+  mouseEvent(WindowEventKind::buttonDown, line);
+  mouseEvent(WindowEventKind::buttonUp, line);
+  settle();
+  ASSERT_LT(firstModel().patches.count, patches) << "the click deleted";
+  ASSERT_GT(differing(before, viewPixels()), 50) << "the deletion shows";
+  dueSnapshotWritten();
+
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(firstModel().patches.count, patches);
+  EXPECT_LE(differing(before, viewPixels(), 2), 10) << "the first undo brings the cylinder back";
+}
+
+// How much more the brightness steps across the seam of the part's closed surface than just beside
+// it, at most, over the seam vertices the view shows well inside the surface: along the 13 pixels
+// across the seam (the line to the next seam vertex), the step over its middle two pixels less the
+// larger of the steps over the two pixels on either side. The seam's vertices are those of one patch
+// at one place; rows that meet the background, an edge or a cage line are passed over.
+int seamStepBeyondTheShading(Quiltex& model, const Art& part, const Pixels& frame) {
+  const Matrix toView = model.modelToViewMatrix();
+  const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+  const auto greyAt = [&](int x, int y) {
+    const uint32_t p = frame[size_t(y * width + x)];
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - g) < 16 && std::abs(g - b) < 16 && r > 40 ? r + g + b : -1;
+  };
+  const M_<Vec3<float>>& points = part.coord.value;
+  const int count = part.vertexPatches.count;
+  std::vector<int> seam;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (part.vertexPatches[unsigned(i)] == part.vertexPatches[unsigned(j)] &&
+          samePlace(points[unsigned(i)], points[unsigned(j)]))
+        seam.push_back(i);
+  int largest = 0, measured = 0;
+  for (size_t k = 0; k + 1 < seam.size(); ++k) {
+    const auto [x, y] = windowPixelOf(carried(toView, points[unsigned(seam[k])]));
+    const auto [nx, ny] = windowPixelOf(carried(toView, points[unsigned(seam[k + 1])]));
+    const double length = std::hypot(nx - x, ny - y);
+    if (length < 4) continue;
+    std::vector<int> row;
+    for (int t = -6; t <= 6; ++t) {
+      const int px = x - int(std::lround(t * (ny - y) / length)), py = y + int(std::lround(t * (nx - x) / length));
+      if (px < 0 || py < 0 || px >= width || py >= height || greyAt(px, py) < 0) break;
+      row.push_back(greyAt(px, py));
+    }
+    if (row.size() < 13) continue;
+    ++measured;
+    const auto step = [&row](int from) { return std::abs(row[size_t(from + 2)] - row[size_t(from)]); };
+    largest = std::max(largest, step(5) - std::max(step(3), step(7)));
+  }
+  EXPECT_GT(measured, 2) << "the view shows the seam";
+  return largest;
+}
+
+// File > new and the torus button: the torus shades smooth across its seam, as it does after
+// "convert to patch" and "done".
+TEST_F(ChangePathJourney, ATorusShadesSmoothAcrossItsSeam) {
+  start("#QLTX V3.007\n");
+  ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
+  clickAt(toolBarButton(*g_modeToolBar, "buildTorusForSelPart"));
+  mouseEvent(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
+  settle();
+  const Art& ring = *firstModel().flatParts[0u];
+  ASSERT_GT(ring.vertexPatches.count, 0) << "the torus went into the part";
+  const auto frame = [] {
+    renderFrame();
+    Pixels all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    return all;
+  };
+  EXPECT_LE(seamStepBeyondTheShading(firstModel(), ring, frame()), 45) << "as built";
+
+  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
+  clickPart(editorOf(g_convertToPatch->done), 0);
+  mouseEvent(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
+  settle();
+  EXPECT_LE(seamStepBeyondTheShading(firstModel(), *firstModel().flatParts[0u], frame()), 45) << "converted";
 }
 
 // A model of colours whose part has a texture of its own: the part's row picked in the scene tree and

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "app/main_window_proc.h"
 #include "app/startup.h"
+#include "render/renderer.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/platform/folders_temp.h"
 #include "tests/test_data.h"
@@ -42,6 +46,30 @@ TEST(ProgramRun, ClosingWithAModelOfPartsEffectsAndABuildListExitsCleanly) {
   const std::string model = documents / "figure.qltx";
   std::filesystem::copy_file(std::string(QUILTEX_TEST_DATA) + "/sceneio/model_round_trip.qltx", model);
   EXPECT_EXIT(runProgramAndExit(documents.path(), model), testing::ExitedWithCode(0), "");
+}
+
+// An error that ends the run once the main window is up: the run is shut down as a closed one is
+// (no window left) and ends with a failing status; the alarm ends a run that hangs on its way out.
+[[noreturn]] void runProgramFailingAtStartUpAndExit(const std::string& documents) {
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  useOneRenderThread();
+  alarm(60);
+  StartUpOptions options;
+  options.showWindow = false;
+  options.stepSpy = [](const char* step) {
+    if (std::string(step) == "clock") throw std::runtime_error("start-up failed");
+  };
+  const int status = runProgram(options);
+  std::error_code ignored;
+  std::filesystem::remove_all(documents, ignored);
+  std::exit(g_mainWindow ? 2 : status);
+}
+
+TEST(ProgramRun, AnErrorThatEndsTheStartUpEndsTheProcessWithAFailingStatus) {
+  if (!displayAvailable()) GTEST_SKIP() << "no display";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder documents;
+  EXPECT_EXIT(runProgramFailingAtStartUpAndExit(documents.path()), testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

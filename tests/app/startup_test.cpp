@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/scene.h"
@@ -142,6 +144,38 @@ TEST_F(StartUp, ADamagedCommandLineFileGivesAMessageAndAnEmptyScene) {
   EXPECT_NE(std::string(currentMessageWin->text.text()).find("broken.wrl"), std::string::npos);
   EXPECT_EQ(currentScene->children.value.count, 0);
   EXPECT_STREQ(currentFileName.text(), "untitled.qltx");
+}
+
+// A file that throws half-way through its open (here the script compile that follows the read) is
+// reported in a message and leaves the program running on an empty scene, which opens the next file
+// and draws it.
+TEST_F(StartUp, AnErrorWhileTheCommandLineFileOpensGivesAMessageAndAWorkingEmptyScene) {
+  const std::string square = writeFile("square.wrl", kRedSquare);
+  options.commandLine = square.c_str();
+  struct KeptHooks {
+    EditorHooks saved = g_editorHooks;
+    ~KeptHooks() { g_editorHooks = saved; }
+  } kept;
+  g_editorHooks.compileSceneScripts = [] { throw std::runtime_error("the compile failed"); };
+  const bool started = startUp(options);
+  g_editorHooks = kept.saved;
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(g_mainWindow);
+  ASSERT_TRUE(currentMessageWin);
+  EXPECT_NE(std::string(currentMessageWin->text.text()).find("square.wrl"), std::string::npos)
+      << currentMessageWin->text.text();
+  EXPECT_TRUE(contains(logSinceStart(), "the compile failed"));
+  EXPECT_EQ(currentScene->children.value.count, 0);
+  EXPECT_STREQ(currentFileName.text(), "untitled.qltx");
+  EXPECT_EQ(sceneTreeRows.count, 1) << "the tree lists the empty scene alone";
+
+  closeMessageWindow();
+  ASSERT_TRUE(openCommandLineFile(square.c_str()));
+  EXPECT_EQ(currentScene->children.value.count, 1);
+  renderFrame();
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(g_device->readBackBuffer(pixels));
+  EXPECT_EQ(pixelAt(pixels, g_device->backBufferWidth() / 2 + 17, g_device->backBufferHeight() / 2 + 11), 0xFF0000u);
 }
 
 TEST_F(StartUp, AFailedDeviceShowsNoWindowAndEndsTheLog) {
