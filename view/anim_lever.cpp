@@ -51,6 +51,8 @@ namespace {
 // What the press grabbed, kept in the lever's drag state for the moves and the release.
 constexpr int kTurnPart = 1;
 constexpr int kMovePart = 2;
+// The part-cage clue's hover kind of a patch point of the animated cage.
+constexpr int kCagePointHover = 5;
 
 Anim* openAnim() {
   return dynamic_cast<Anim*>(activeAnimation());
@@ -216,6 +218,12 @@ void dragAnimLever(AnimLever& lever, const Vec3<float>& p) {
   handleDragMoved = true;
   if (TransformCP* tool = g_transformCP.get(); tool && (tool->leverGrabbed || tool->pivotGrabbed))
     return dragSelectedControlPoints(model, p);
+  // A grabbed point of the animated cage: the selected points follow, and the release keys them.
+  if (g_partCageClue && g_partCageClue->hoverKind == kCagePointHover) {
+    translateSelectedPoints(model, p);
+    handleMarker().translation.value = p;
+    return;
+  }
   const int row = rowOfSelectedPart(*part);
   if (lever.dragState == kMovePart)
     dragAnimatedPart(lever, *part, p);
@@ -284,7 +292,7 @@ void captureDraggedVertexMorphs() {
 // A drag of a patch point of a part whose model animates its cage (hover kind 5) leaves the moved
 // selected points keyed as control-point morphs at the slider.
 void captureDraggedPointMorphs() {
-  if (!g_partCageClue || g_partCageClue->hoverKind != 5 || !g_viewDrag.pointerMovedSincePress) return;
+  if (!g_partCageClue || g_partCageClue->hoverKind != kCagePointHover || !g_viewDrag.pointerMovedSincePress) return;
   Anim* anim = openAnim();
   Art* part = asPart(selectedNodeIfAny());
   if (!anim || !part || !part->model || !part->model->animCPActive) return;

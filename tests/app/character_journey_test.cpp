@@ -12,6 +12,7 @@
 
 #include "app/main_loop.h"
 #include "anim/anim.h"
+#include "anim/morph_lines.h"
 #include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "app/tool_bars.h"
@@ -21,9 +22,16 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/cp_morpher.h"
+#include "nodes/option_tools.h"
+#include "nodes/setup_nodes.h"
+#include "platform/device_math.h"
+#include "render/renderer.h"
 #include "tests/app/menu_item_find.h"
 #include "tests/app/started_program.h"
 #include "commands/anim_control_panel.h"
+#include "commands/palette.h"
+#include "commands/palette_window.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/menu.h"
@@ -31,6 +39,8 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/message_window.h"
 #include "ui/tool_bar.h"
+#include "view/hover_state.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -126,6 +136,78 @@ class CharacterJourney : public StartUp {
   // The text of the message window on show, if one is.
   static std::string messageShown() {
     return currentMessageWin && isWindowOpen(currentMessageWin.get()) ? currentMessageWin->shownText.text() : "";
+  }
+  // The cylinder converted to patches with the tool bar's "convert to patch" and its panel's "done".
+  void convertTheCylinder() {
+    click(toolBarButton(*g_modeToolBar, "convertToPatch"));
+    ASSERT_EQ(model().patches.count, 3) << "the cylinder became its caps and side";
+    ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
+    const Field* done = &g_convertToPatch->done;
+    const FieldButton* editor = nullptr;
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+      if (button->field == done) editor = button.get();
+    ASSERT_TRUE(editor) << "the panel's done";
+    const ButtonPoint at = editor->partCenter(0);
+    click({nodeControlPanel->x + editor->x + at.x, nodeControlPanel->y + editor->y + at.y});
+  }
+  // The window pixels of the model's shared control points, with `topOnly` those at its greatest
+  // height.
+  static std::vector<Point> pointPixels(bool topOnly) {
+    Quiltex& m = model();
+    const auto point = [&m](int i) {
+      const float w = m.cw.value[unsigned(i)];
+      const Vec3<float> p = m.cp.value[unsigned(i)];
+      return Vec3<float>{p.x / w, p.y / w, p.z / w};
+    };
+    float top = -1e30f;
+    for (int i = 0; i < m.cp.value.count; ++i) top = std::max(top, point(i).y);
+    DeviceViewport viewport;
+    viewport.width = g_device->backBufferWidth();
+    viewport.height = g_device->backBufferHeight();
+    const Matrix toView = m.modelToViewMatrix();
+    std::vector<Point> pixels;
+    for (int i = 0; i < m.cp.value.count; ++i) {
+      if (topOnly && std::fabs(point(i).y - top) > 1e-4f) continue;
+      const Vec3<float> v = carried(toView, point(i));
+      const DeviceVec3 p = deviceProject({v.x, v.y, v.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
+      pixels.push_back({int(std::lround(p.x)), int(std::lround(p.y))});
+    }
+    return pixels;
+  }
+  // A rectangle drawn with Shift held round the pixels, through the main window.
+  static void shiftRectangleRound(const std::vector<Point>& pixels) {
+    Point low = pixels.at(0), high = pixels.at(0);
+    for (const Point& p : pixels) {
+      low = {std::min(low.first, p.first), std::min(low.second, p.second)};
+      high = {std::max(high.first, p.first), std::max(high.second, p.second)};
+    }
+    WindowEvent shift;
+    shift.kind = WindowEventKind::keyDown;
+    shift.key = vkShift;
+    shift.sidedKey = vkLeftShift;
+    g_mainWindow->pushSyntheticEvent(shift);
+    mainLoopPass();
+    drag({low.first - 15, low.second - 15}, {high.first + 15, high.second + 15});
+    shift.kind = WindowEventKind::keyUp;
+    g_mainWindow->pushSyntheticEvent(shift);
+    settle();
+  }
+  // The pixels of the next frame that are not background in the window rectangle from `from` to `to`.
+  static int litIn(Point from, Point to) {
+    renderFrame();
+    std::vector<uint32_t> all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    int lit = 0;
+    for (int y = from.second; y < to.second; ++y)
+      for (int x = from.first; x < to.first; ++x) lit += pixelAt(all, x, y) != 0;
+    return lit;
+  }
+  // The keys of the CPMorphers the open animation's morph lines play.
+  static int morphKeys() {
+    auto* anim = dynamic_cast<Anim*>(activeAnimation());
+    int keys = 0;
+    if (anim) forEachMorphLine(*anim, [&keys](CPMorpher& morpher, Art&) { keys += morpher.key.value.count; });
+    return keys;
   }
 };
 
@@ -227,6 +309,63 @@ TEST_F(CharacterJourney, TheTimelinePoseShowsInThePartsPanel) {
   const M_<int> shown = nodeControlPanel->pixels;
   nodeControlPanel->paint();
   EXPECT_TRUE(nodeControlPanel->pixels == shown) << "the panel showed the part's turn";
+}
+
+// In the animation mode a converted cylinder's top ring, picked with a Shift rectangle, is dragged up
+// by one of its points at a later time of the timeline: the ring rises with the surface, the part
+// keeps its turn, the move is kept as a control-point morph key of the open animation, and Ctrl Z
+// takes it back.
+TEST_F(CharacterJourney, ACagePointDraggedInTheAnimationModeIsKeyedAsAMorph) {
+  startWithACylinder();
+  convertTheCylinder();
+  // The cage's points given to the part in the ownership palette.
+  click(toolBarButton(*mainToolBar, "setPaintColorCodedControlPoints"));
+  shiftRectangleRound(pointPixels(false));
+  ASSERT_GT(model().flatParts[0u]->allottedPoints.count, 0) << "the part owns the cage";
+  const PaletteCP* palette = findPaletteWindow();
+  ASSERT_TRUE(palette);
+  click({palette->x + palette->closeBox.x + 4, palette->y + palette->closeBox.y + 4});
+  ASSERT_FALSE(findPaletteWindow()) << "the palette closed";
+  click(toolBarButton(*mainToolBar, "setAnimationMode"));
+  click(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->timeline && panel->anim);
+  const AnimTimeLine& line = *panel->timeline;
+  click({panel->x + line.x + line.leftMargin +
+             int(line.trackWidth * panel->anim->timelineScale * (0.25 - panel->anim->timelineStart)),
+         panel->y + line.y + line.height / 2});
+  ASSERT_GT(panel->anim->slider.value, 0.1f) << "the slider went to the press";
+  ASSERT_TRUE(model().animCPActive) << "the model moves its cage in the animation mode";
+
+  const std::vector<Point> ring = pointPixels(true);
+  shiftRectangleRound(ring);
+  ASSERT_GT(selectedControlPoints.count, 0) << "the rectangle took the top ring";
+  Point left = ring.at(0), right = ring.at(0);
+  for (const Point& p : ring) {
+    if (p.first < left.first) left = p;
+    if (p.first > right.first) right = p;
+  }
+  // A strip of the background over the ring's left third, clear of the tool's lines.
+  const auto overTheRing = [&] {
+    return litIn({left.first + 10, left.second - 30}, {left.first + (right.first - left.first) / 3, left.second - 5});
+  };
+  ASSERT_EQ(overTheRing(), 0) << "nothing over the ring yet";
+  snapshotDue();
+  const Rotation turn = model().flatParts[0u]->rotation.value;
+  mouse(WindowEventKind::mouseMove, left);
+  settle();  // the hover finds the point
+  ASSERT_TRUE(pointUnderMouse) << "the hover found the ring point";
+  drag(left, {left.first, left.second - 40});
+
+  EXPECT_NEAR(model().flatParts[0u]->rotation.value.angle, turn.angle, 1e-6f) << "the part kept its turn";
+  EXPECT_GT(overTheRing(), 200) << "the ring rose with the surface";
+  EXPECT_GT(morphKeys(), 0) << "the move is a morph key";
+  snapshotDue();
+
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(morphKeys(), 0) << "the key taken back";
+  EXPECT_EQ(overTheRing(), 0) << "the ring back where it was";
 }
 
 }  // namespace
