@@ -15,7 +15,7 @@ void refreshAfterFieldChange(bool rebuildAid);
 class Field;
 class Node;
 
-// A value set in a field editor of a panel: a build (other than a patch, whose own fields mark it) or
-// a model has the model that holds it rebuilt at the next update step. The model's placing and
-// display fields show without a rebuild.
+// A value set in a panel's field editor, or nodes pasted into a field from the scene tree: a build
+// (other than a patch, whose own fields mark it) or a model has the model that holds it rebuilt at
+// the next update step. The model's placing and display fields show without a rebuild.
 void markModelOfEditedField(Node& edited, const Field& field);

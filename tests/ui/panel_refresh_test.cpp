@@ -1,5 +1,6 @@
-// A value set in a panel's field editor marks the model that holds the edited build or model for the
-// next update step; the model's placing and display fields, and a patch's fields, mark nothing here.
+// A value set in a panel's field editor (or pasted from the scene tree) marks the model that holds the
+// edited build or model for the next update step; the model's placing and display fields, and a
+// patch's fields, mark nothing here.
 
 #include "ui/panel_refresh.h"
 
@@ -13,6 +14,8 @@
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_edits.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ class FieldEditMarks : public SceneTreeTest {
   }
   void TearDown() override {
     runUpdateStep();
+    copiedCount = 0;
+    resetUserInterface();
     SceneTreeTest::TearDown();
   }
   Quiltex* model = nullptr;
@@ -57,6 +62,13 @@ TEST_F(FieldEditMarks, ABuildOrModelFieldMarksItsModelAndNothingElse) {
       {"the model's x-ray display", "M", [&] { markModelOfEditedField(*model, model->xRay); }, nullptr},
       {"a patch's points (the patch marks itself)", "P", [&] { markModelOfEditedField(*patch, patch->point); },
        nullptr},
+      {"the part pasted into the mesh edit from the tree", "Cut",
+       [&] {
+         copiedRow = rowNamed("Body");
+         copiedCount = 1;
+         setFieldToUse(cut->fieldIndex(&cut->part));
+       },
+       model},
   };
   for (const Case& c : cases) {
     runUpdateStep();
