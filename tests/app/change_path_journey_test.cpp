@@ -38,6 +38,8 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "core/value_text.h"
+#include "model/art.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
@@ -598,6 +600,26 @@ TEST_F(ChangePathJourney, ADraggedLatheProfilePointShowsAsTheSavedSceneShowsIt) 
   latheProfileShown(lathe(), k);
   // The file keeps the dragged point to its printed digits: the shading may move by a step or two.
   EXPECT_EQ(differing(edited, viewPixels(), 2), 0) << "as the saved scene shows it";
+}
+
+// F4 in poly-edit mode steps the selected vertex on, and the part's panel shows the vertex the
+// outline marks.
+TEST_F(ChangePathJourney, TheSteppedVertexShowsInThePartsPanel) {
+  start(kCylinder);
+  ball().bnspe.set(true);
+  settle();
+  Art& body = *ball().flatParts[0u];
+  selectSceneTreeRowOf(&body);
+  setPolyEditMode();
+  showNodeInNodePanel(&body);
+  settle();
+  const int first = ball().selectedVertex;
+  for (int i = 0; i < 3; ++i) sendKey(vkFunction(4));
+  settle();
+  ASSERT_EQ(ball().selectedVertex, first + 3);
+  String shown;
+  appendValueText(shown, body.coord.value[unsigned(first + 3)]);
+  EXPECT_EQ(std::string(editorOf(body.coord).valueText().text()), std::string(shown.text()));
 }
 
 // A left click at the window pixel, through the main window.
