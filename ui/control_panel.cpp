@@ -522,6 +522,7 @@ void ControlPanel::CPTextCell::applyText() {
   if (element < properties.startAtIndex) return;
   if (!button->parseText(text, element - properties.startAtIndex, properties)) return;
   if (panel->shownNode && panel->shownNode->typeId() == int(NodeTypeId::File)) return;
+  if (button->field) markModelOfEditedField(*node, *button->field);
   refreshAfterFieldChange(false);
   refreshSelectedVisualAid();
 }

@@ -60,6 +60,7 @@ bool FieldButton::isOverValueText(int px, int py, int& column) const {
 }
 
 void FieldButton::valueChanged() {
+  if (node && field) markModelOfEditedField(*node, *field);
   refreshAfterFieldChange(false);
   if (owner) owner->paint();
 }

@@ -1,14 +1,20 @@
 #include "ui/panel_refresh.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/modified.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/effect.h"
+#include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/generator.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/field_button.h"
@@ -53,7 +59,31 @@ void repaintPanelsBelowTop() {
     if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack.data[i].get())) panel->paint();
 }
 
+// The model's fields that its build list does not read: its placing and how it is drawn.
+bool isPlacingOrDisplayField(Quiltex& model, const Field& field) {
+  const Field* const fields[] = {&model.scale,  &model.rotation,        &model.translation, &model.xRay,
+                                 &model.shadow, &model.ignoreWireFrame, &model.track};
+  return std::find(std::begin(fields), std::end(fields), &field) != std::end(fields);
+}
+
+// The row of the edited node: the selected row when it holds the node, otherwise the node's first row.
+int rowOfEditedNode(const Node& edited) {
+  if (selectedNodeIfAny() == &edited) return currentScene->selLine.value;
+  return findSceneTreeItemIndex(&edited);
+}
+
 }  // namespace
+
+void markModelOfEditedField(Node& edited, const Field& field) {
+  if (Quiltex* model = asModel(&edited)) {
+    if (!isPlacingOrDisplayField(*model, field)) markModelChanged(*model);
+    return;
+  }
+  if (!dynamic_cast<Build*>(&edited) || dynamic_cast<NurbsPatch*>(&edited)) return;
+  int row = rowOfEditedNode(edited);
+  if (row <= 0) return;
+  if (Quiltex* model = enclosingModelOfRow(row)) markModelChanged(*model);
+}
 
 void refreshAfterFieldChange(bool rebuildAid) {
   if (repaintHeldPanel()) return;

@@ -5,6 +5,7 @@
 
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/effect.h"
 #include "model/quiltex.h"
 #include "model/triangle.h"
 #include "ui/control_panel.h"
@@ -15,13 +16,18 @@ bool cornerOnVertex(const S_Corner& corner, const Art* part, int vertex) {
   return corner.owner == part && corner.vertex == vertex;
 }
 
+// The model's selected corner of its selected triangle; none without a triangleArt.
+const S_Corner* selectedCornerOf(const Quiltex& model) {
+  const Art* owner = model.triangleArt.get();
+  if (!owner || unsigned(model.selectedTriangle) >= unsigned(owner->triangles.count)) return nullptr;
+  if (unsigned(model.selectedCorner) > 2) return nullptr;
+  return &owner->triangles.data[model.selectedTriangle].corners[model.selectedCorner];
+}
+
 // Whether the model's triangleArt, triangle and corner still refer to the part's selected vertex.
 bool selectionStillValid(const Quiltex& model, const Art& part) {
-  const Art* owner = model.triangleArt.get();
-  if (!owner || unsigned(model.selectedTriangle) >= unsigned(owner->triangles.count)) return false;
-  if (unsigned(model.selectedCorner) > 2) return false;
-  const S_Corner& corner = owner->triangles.data[model.selectedTriangle].corners[model.selectedCorner];
-  return cornerOnVertex(corner, &part, model.selectedVertex);
+  const S_Corner* corner = selectedCornerOf(model);
+  return corner && cornerOnVertex(*corner, &part, model.selectedVertex);
 }
 
 void ensureTriangleOfVertex(Quiltex& model, Art& part) {
@@ -99,6 +105,21 @@ Vec3<float> worldCorner(const S_Corner& corner) {
   return world;
 }
 
+// The part's panel rows show the selected vertex, and a colour effect of the part the selected
+// corner's colour; a part the node panel shows keeps its shown vertex inside its vertex list.
+void syncVertexMarker(const Quiltex& model, Art& part) {
+  if (M_<int>* shown = part.fieldInts(); shown && shown->count > 0) shown->data[0] = model.selectedVertex;
+  Effect* effect = part.effectiveEffect;
+  const M_<int>* entries = effect ? effect->fieldInts() : nullptr;
+  if (const S_Corner* corner = selectedCornerOf(model); corner && entries && entries->count > 0)
+    effect->setFirstFieldInt(corner->effectIndex);
+  Art* panelPart = nodeControlPanel ? asPart(nodeControlPanel->shownNode.get()) : nullptr;
+  M_<int>* panelShown = panelPart ? panelPart->fieldInts() : nullptr;
+  if (panelShown && panelShown->count > 0 && panelShown->data[0] >= panelPart->vertexCount())
+    panelShown->data[0] = 0;
+  paintNodePanel();
+}
+
 }  // namespace
 
 bool findTriangleWithVertex(const M_<S_Triangle>& triangles, const Art* part, int vertex, int& index) {
@@ -123,7 +144,7 @@ void refreshPolyEditSelection() {
   if (part->vertexCount() == 0) {
     model.selectedCorner = model.selectedTriangle = model.selectedVertex = 0;
     model.triangleArt.release();
-    paintNodePanel();
+    syncVertexMarker(model, *part);
     return;
   }
   if (model.selectedVertex > part->vertexCount() - 1) model.selectedVertex = part->vertexCount() - 1;
@@ -133,7 +154,7 @@ void refreshPolyEditSelection() {
     const S_Triangle& triangle = model.triangleArt->triangles[unsigned(model.selectedTriangle)];
     model.selectedCorner = std::max(findCornerOfVertex(triangle, part, model.selectedVertex), 0);
   }
-  paintNodePanel();
+  syncVertexMarker(model, *part);
 }
 
 int nextTriangleAroundVertex(Quiltex& model, Art& part) {

@@ -17,6 +17,7 @@
 #include "sceneio/load_scene.h"
 #include "sceneio/node_naming.h"
 #include "ui/message_window.h"
+#include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 
@@ -164,6 +165,7 @@ void placeNodes(const Destination& to, Placement kind, const M_<Ptr<Node>>& node
   } else {
     static_cast<NodeValue*>(to.field)->set(nodes.data[0]);
   }
+  if (to.owner) markModelOfEditedField(*to.owner, *to.field);
 }
 
 Ptr<Node> copyOfRows(int& cursor);

@@ -25,6 +25,7 @@
 #include "builds/cylinder_cone_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "edits/mesh_edits.h"
 #include "commands/edit_modes.h"
 #include "commands/palette.h"
 #include "commands/palette_window.h"
@@ -37,6 +38,8 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "core/value_text.h"
+#include "model/art.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
@@ -143,6 +146,14 @@ const char* const kCylinder =
     "#QLTX V3.007\n"
     "DEF Can Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
     "build [ DEF K CylinderBuild { part USE Body height .6 radius .4 yCentred TRUE rotation 1 0 0 .8 } ] }\n";
+
+// The cylinder with a ball round the middle of its top cut away, by a mesh edit whose fields have no
+// handler of their own.
+const char* const kCutCylinder =
+    "#QLTX V3.007\n"
+    "DEF Can Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF K CylinderBuild { part USE Body height .6 radius .4 yCentred TRUE rotation 1 0 0 .8 } "
+    "DEF Cut DelSphere { part [ USE Body ] location 0 .3 0 radius .1 } ] }\n";
 
 class ChangePathJourney : public ShellFolders {
  public:
@@ -493,10 +504,26 @@ void buildPanelShown(ChangePathJourney& j) {
   showNodeInNodePanel(build);
 }
 
-// The field of the model's first build (of class B) as its panel edits it.
+// The panel of the model's last build, shown by selecting its row.
+void lastBuildPanelShown(ChangePathJourney& j) {
+  const M_<Ptr<Node>>& builds = j.ball().build.value;
+  Node* build = builds[unsigned(builds.count - 1)].get();
+  selectSceneTreeRowOf(build);
+  showNodeInNodePanel(build);
+}
+
+// The panel of the model itself, shown by selecting its row.
+void modelPanelShown(ChangePathJourney& j) {
+  selectSceneTreeRowOf(&j.ball());
+  showNodeInNodePanel(&j.ball());
+}
+
+// The field of the model's first build of class B as its panel edits it.
 template <class B, class F>
 F& fieldOfBuild(ChangePathJourney& j, F B::*field) {
-  return dynamic_cast<B&>(*j.ball().build.value[0u]).*field;
+  for (const Ptr<Node>& build : j.ball().build.value)
+    if (auto* found = dynamic_cast<B*>(build.get())) return found->*field;
+  throw std::string("no build of the class");
 }
 
 // The text typed into that field's editor.
@@ -514,6 +541,24 @@ std::function<void(ChangePathJourney&)> clickedInBuild(F B::*field) {
     FieldButton& box = ChangePathJourney::editorOf(fieldOfBuild(j, field));
     ChangePathJourney::clickPart(box, box.partBase);
   };
+}
+
+// The cut's radius typed into its panel and Enter, with the snapshots the main loop takes before and
+// after it; the panel is closed, which gives the keys back to the program.
+void cutRadiusTyped(ChangePathJourney& j) {
+  lastBuildPanelShown(j);
+  ChangePathJourney::snapshotNow();
+  typedIntoBuild(&DelSphere::radius, ".4")(j);
+  WindowEvent enter;
+  enter.kind = WindowEventKind::character;
+  enter.key = 13;
+  ChangePathJourney::sendKey(vkReturn);
+  g_mainWindow->pushSyntheticEvent(enter);
+  ChangePathJourney::settle();
+  ChangePathJourney::clickPart(nodeControlPanel->closeBox, 0);
+  ChangePathJourney::settle();
+  EXPECT_FLOAT_EQ(fieldOfBuild(j, &DelSphere::radius).value, 0.4f);
+  ChangePathJourney::snapshotNow();
 }
 
 void radiusEditedAndUndone(ChangePathJourney& j) {
@@ -561,6 +606,26 @@ TEST_F(ChangePathJourney, ADraggedLatheProfilePointShowsAsTheSavedSceneShowsIt) 
   latheProfileShown(lathe(), k);
   // The file keeps the dragged point to its printed digits: the shading may move by a step or two.
   EXPECT_EQ(differing(edited, viewPixels(), 2), 0) << "as the saved scene shows it";
+}
+
+// F4 in poly-edit mode steps the selected vertex on, and the part's panel shows the vertex the
+// outline marks.
+TEST_F(ChangePathJourney, TheSteppedVertexShowsInThePartsPanel) {
+  start(kCylinder);
+  ball().bnspe.set(true);
+  settle();
+  Art& body = *ball().flatParts[0u];
+  selectSceneTreeRowOf(&body);
+  setPolyEditMode();
+  showNodeInNodePanel(&body);
+  settle();
+  const int first = ball().selectedVertex;
+  for (int i = 0; i < 3; ++i) sendKey(vkFunction(4));
+  settle();
+  ASSERT_EQ(ball().selectedVertex, first + 3);
+  String shown;
+  appendValueText(shown, body.coord.value[unsigned(first + 3)]);
+  EXPECT_EQ(std::string(editorOf(body.coord).valueText().text()), std::string(shown.text()));
 }
 
 // A left click at the window pixel, through the main window.
@@ -1061,6 +1126,10 @@ INSTANTIATE_TEST_SUITE_P(
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.patch().designPoint), "-.7 -.7 0");
                  }},
         EditPath{"mesh_edit_key", kStoredSheet, sheetPartInPolyEdit, cornerClickedAndDeleted},
+        // A mesh edit's typed field, and the undo that takes it back.
+        EditPath{"typed_cut_radius", kCutCylinder, lastBuildPanelShown, typedIntoBuild(&DelSphere::radius, ".4")},
+        EditPath{"undo_typed_cut_radius", kCutCylinder, cutRadiusTyped,
+                 [](ChangePathJourney&) { ChangePathJourney::sendCtrlKey('Z'); }},
         EditPath{"typed_transform_scale", kPatch, patchPointsSelected,
                  [](ChangePathJourney&) {
                    ChangePathJourney::sendCtrlKey('T');
@@ -1091,7 +1160,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditPath{"typed_build_rotation", kCone, buildPanelShown, typedIntoBuild(&ConeBuild::rotation, "1 0 0 .3")},
         // A cylinder's typed cap height domes its top.
         EditPath{"typed_cylinder_top_height", kCylinder, buildPanelShown,
-                 typedIntoBuild(&CylinderBuild::topHeight, ".3")}),
+                 typedIntoBuild(&CylinderBuild::topHeight, ".3")},
+        // The model's bnspe box unticked: the build list is replayed, which drops the caps.
+        EditPath{"unticked_bnspe", kCylinder, modelPanelShown,
+                 [](ChangePathJourney& j) {
+                   FieldButton& box = ChangePathJourney::editorOf(j.ball().bnspe);
+                   ChangePathJourney::clickPart(box, box.partBase);
+                 }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,6 +71,29 @@ TEST_F(PolyEditSelection, TheSelectionFindsATriangleOfTheVertexInTheOwnOrANeighb
   EXPECT_EQ(model->selectedVertex + model->selectedTriangle + model->selectedCorner, 0);
 }
 
+// The part's panel rows (its shown vertex) and its colour effect's shown entry follow the selection,
+// whichever step moved it; a part without vertices shows vertex 0.
+TEST_F(PolyEditSelection, ThePanelShowsTheSelectedVertexAndTheCornersColour) {
+  Ptr<ColorEffect> colours = new ColorEffect;
+  colours->color.value = {Color3f{1, 0, 0}, Color3f{0, 1, 0}, Color3f{0, 0, 1}};
+  a->effectiveEffect = colours.get();
+  b->triangles[0u].corners[1].effectIndex = 2;
+  (*a->fieldInts())[0u] = 0;
+  model->selectedVertex = 3;
+  refreshPolyEditSelection();
+  EXPECT_EQ((*a->fieldInts())[0u], 3);
+  EXPECT_EQ((*colours->fieldInts())[0u], 2) << "the entry of b's corner on a's vertex 3";
+
+  model->selectedVertex = 1;
+  refreshPolyEditSelection();
+  EXPECT_EQ((*a->fieldInts())[0u], 1);
+
+  a->coord.value.resize(0);
+  refreshPolyEditSelection();
+  EXPECT_EQ((*a->fieldInts())[0u], 0);
+  a->effectiveEffect = nullptr;
+}
+
 TEST_F(PolyEditSelection, SteppingAroundAVertexWrapsAcrossPartsAndStopsAfterOneCycle) {
   model->selectedVertex = 1;
   refreshPolyEditSelection();
