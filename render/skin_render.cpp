@@ -78,12 +78,21 @@ bool writeSkinIndices(RenderBuffers& skin, const M_<int>& corners, int vertexCou
   return skin.indexBuffer->unlock();
 }
 
-// Entry v: the next copy of vertex v, or -1; copies are linked behind their source in order.
-void buildDuplicateChain(HAnimHumanoid& humanoid, const Mesh& mesh, int vertexCount) {
+// The skin's own vertices: a two-sided skin's mesh holds a back twin of every coordinate right
+// behind the coordinates, and vertex skinVertices + v is the twin of vertex v.
+int skinVertexCount(Node* geometry, const Mesh& mesh) {
+  const bool twoSided = !static_cast<VertexGeometry*>(geometry)->solid.value;
+  return twoSided ? mesh.coord.value.count / 2 : mesh.coord.value.count;
+}
+
+// Entry v: the next copy of vertex v, or -1; a back twin follows its vertex, and copies are linked
+// behind their source in order.
+void buildDuplicateChain(HAnimHumanoid& humanoid, const Mesh& mesh, int vertexCount, int skinVertices) {
   M_<int>& chain = humanoid.vertexCopyChain;
   chain.resize(vertexCount);
   for (int& next : chain) next = -1;
   const int own = mesh.coord.value.count;
+  for (int twin = skinVertices; twin < own; ++twin) chain.data[twin - skinVertices] = twin;
   for (int n = mesh.rc.value.count - 1; n >= 0; --n) {
     int end = mesh.rc.value.data[n];
     if (end < 0 || end >= vertexCount) continue;
@@ -126,6 +135,16 @@ void writeDefaultBlend(std::byte* data, int stride, int vertexCount) {
   }
 }
 
+// A back twin bends with its vertex.
+void copyBlendToTwins(std::byte* data, int stride, int skinVertices, int coordinateCount) {
+  for (int twin = skinVertices; twin < coordinateCount; ++twin) {
+    const std::byte* from = data + size_t(twin - skinVertices) * size_t(stride);
+    std::byte* vertex = data + size_t(twin) * size_t(stride);
+    put(vertex, kWeightOffset, get<float>(from, kWeightOffset));
+    put(vertex, kIndicesOffset, get<uint32_t>(from, kIndicesOffset));
+  }
+}
+
 bool hasSkinColours(const Mesh& mesh, int vertexCount) {
   return mesh.color.value.count >= vertexCount;
 }
@@ -147,6 +166,7 @@ bool fillSkinVertices(HAnimHumanoid& humanoid, RenderBuffers& skin, const Mesh& 
   for (const Ptr<Node>& root : humanoid.skeleton.value)
     if (HAnimJoint* joint = asJoint(root))
       joint->writeSkinBlend(slot, 0, data, stride, humanoid.skinIndexArray, mesh.coord.value.count);
+  copyBlendToTwins(data, stride, humanoid.skinIndexArray.count, mesh.coord.value.count);
   writeSkinVertices(mesh, data, stride, colours);
   skin.formatCode = format;
   skin.vertexCount = vertexCount;
@@ -230,8 +250,9 @@ void HAnimHumanoid::buildSkinBuffers(Node* appearance) {
   Mesh mesh;
   M_<int> scratch;
   static_cast<Geometry*>(geometry)->convertToMesh(mesh, appearance, scratch);
-  // The conversion keeps the coordinates in order and adds copies behind them.
-  skinIndexArray.resize(mesh.coord.value.count);
+  // The conversion keeps the coordinates in order and adds twins and copies behind them.
+  const int skinVertices = skinVertexCount(geometry, mesh);
+  skinIndexArray.resize(skinVertices);
   for (int k = 0; k < skinIndexArray.count; ++k) skinIndexArray.data[k] = k;
   skinMesh->indexCount = mesh.coordIndex.value.count;
   if (skinMesh->indexCount == 0) return;
@@ -240,7 +261,7 @@ void HAnimHumanoid::buildSkinBuffers(Node* appearance) {
   skinMesh->vertexBuffer.reset();
   skinMesh->formatCode = 0;
   if (mesh.normal.value.count < mesh.coord.value.count) mesh.computeNormals();
-  buildDuplicateChain(*this, mesh, vertexCount);
+  buildDuplicateChain(*this, mesh, vertexCount, skinVertices);
   if (!writeSkinIndices(*skinMesh, mesh.coordIndex.value, vertexCount)) {
     freeRenderBuffers(skinMesh);
     return;

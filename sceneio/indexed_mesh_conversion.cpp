@@ -1,7 +1,8 @@
 // The conversion of the indexed geometry nodes into a triangle Mesh. Polygons become triangles
 // (fans for convex sets, ear clipping otherwise); where corners of one coordinate carry different
 // colours or texture coordinates the coordinate is repeated through the mesh's rc list, so every
-// vertex has exactly one; ccw FALSE turns the triangles round and solid FALSE adds the other side.
+// vertex has exactly one; ccw FALSE turns the triangles round and solid FALSE adds the other side on
+// vertices of its own.
 
 #include <algorithm>
 
@@ -100,14 +101,64 @@ void reverseWinding(M_<int>& corners) {
   for (int t = 0; t + 2 < corners.count; t += 3) std::swap(corners.data[t + 1], corners.data[t + 2]);
 }
 
-// Appends a copy of every triangle facing the other way, so both sides show.
-void addBackFaces(M_<int>& corners) {
+// The other side is a twin of every vertex: the coordinates' twins follow the coordinates, so the
+// copies move behind them, and the copies' twins come last. Old vertex number v becomes
+// frontVertex(v) on the front and backVertex(v) on the back.
+struct BackSideNumbers {
+  int own;
+  int copies;
+  int frontVertex(int v) const { return v < own ? v : v + own; }
+  int backVertex(int v) const { return v < own ? v + own : v + own + copies; }
+};
+
+// A per-vertex list in the new numbering: the coordinates' values twice, then the copies' twice.
+// Entries past the vertices name none and are dropped.
+template <class T>
+void addBackSideValues(M_<T>& values, const BackSideNumbers& numbers) {
+  if (!values.count) return;
+  const int used = std::min(values.count, numbers.own + numbers.copies);
+  const int forCoordinates = std::min(used, numbers.own);
+  M_<T> both;
+  both.resize(2 * used);
+  for (int v = 0; v < used; ++v) {
+    const int at = v < forCoordinates ? v : v + forCoordinates;
+    const int twin = v < forCoordinates ? v + forCoordinates : v + used;
+    both.data[at] = both.data[twin] = values.data[v];
+  }
+  values = std::move(both);
+}
+
+// Adds the other side on vertices of its own, so each side is lit by its own normal: the back's
+// normals are the front's turned round, and every triangle gets a twin facing the other way.
+void addBackSide(Mesh& mesh) {
+  const BackSideNumbers numbers{mesh.coord.value.count, mesh.rc.value.count};
+  // Normals from the front triangles only: summed over both sides they would cancel.
+  if (mesh.normal.value.count != numbers.own) mesh.computeNormals();
+  M_<Vec3<float>>& coordinates = mesh.coord.value;
+  M_<Vec3<float>>& normals = mesh.normal.value;
+  coordinates.resize(2 * numbers.own);
+  normals.resize(2 * numbers.own);
+  for (int v = 0; v < numbers.own; ++v) {
+    coordinates.data[numbers.own + v] = coordinates.data[v];
+    const Vec3<float>& n = normals.data[v];
+    normals.data[numbers.own + v] = {-n.x, -n.y, -n.z};
+  }
+  M_<int>& copies = mesh.rc.value;
+  copies.resize(2 * numbers.copies);
+  for (int k = 0; k < numbers.copies; ++k) copies.data[numbers.copies + k] = numbers.backVertex(copies.data[k]);
+  addBackSideValues(mesh.color.value, numbers);
+  addBackSideValues(mesh.texCoord.value, numbers);
+  M_<int>& corners = mesh.coordIndex.value;
   const int count = corners.count - corners.count % 3;
   corners.resize(2 * count);
   for (int t = 0; t < count; t += 3) {
-    corners.data[count + t] = corners.data[t];
-    corners.data[count + t + 1] = corners.data[t + 2];
-    corners.data[count + t + 2] = corners.data[t + 1];
+    const int a = corners.data[t], b = corners.data[t + 1], c = corners.data[t + 2];
+    corners.data[t] = numbers.frontVertex(a);
+    corners.data[t + 1] = numbers.frontVertex(b);
+    corners.data[t + 2] = numbers.frontVertex(c);
+    corners.data[count + t] = numbers.backVertex(a);
+    corners.data[count + t + 1] = numbers.backVertex(c);
+    corners.data[count + t + 2] = numbers.backVertex(b);
   }
 }
 
@@ -139,7 +190,7 @@ void finishMesh(Mesh& mesh, const Finish& finish) {
   if (!finish.ccw) reverseWinding(mesh.coordIndex.value);
   if (finish.computeNormals) mesh.computeNormals();
   if (finish.fitTexture) mapTextureThroughPart(mesh);
-  if (!finish.solid) addBackFaces(mesh.coordIndex.value);
+  if (!finish.solid) addBackSide(mesh);
 }
 
 }  // namespace

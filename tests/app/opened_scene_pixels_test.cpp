@@ -1,6 +1,7 @@
 // Scene files written for other programs, opened through the program's own open path and drawn by
 // its frame: the first Viewpoint places the camera after every open, Page Down steps to the next
-// one, and clocks routed through interpolators move a shape or the camera while the scene is open.
+// one, two-sided coloured shapes show their colours from both sides, and clocks routed through
+// interpolators move a shape or the camera while the scene is open.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,30 @@ TEST_F(OpenedScenePixels, TheFirstViewpointPlacesTheCameraAndPageDownStepsToTheN
   frame = drawnFrame();
   EXPECT_LT(patchOf(frame, Hue::red).column, kMiddle) << "the opened scene's first viewpoint again";
   EXPECT_GT(patchOf(frame, Hue::blue).column, kMiddle);
+}
+
+// Two quads drawn from both sides with a colour per vertex, a shape (red, left) and a humanoid's skin
+// (green, right, placed by its joint): each side is lit by its own normal, so both show their colours
+// from the front and, swapped, from behind, rather than black.
+TEST_F(OpenedScenePixels, TwoSidedColouredShapesShowTheirColoursFromBothSides) {
+  installShortcutKeys();
+  ASSERT_TRUE(open("two_sided_colours.wrl"));
+  std::vector<uint32_t> frame = drawnFrame();
+  Patch red = patchOf(frame, Hue::red), green = patchOf(frame, Hue::green);
+  ASSERT_GT(red.count, 100) << "the shape shows red from the front";
+  ASSERT_GT(green.count, 100) << "the skin shows green from the front";
+  EXPECT_LT(red.column, kMiddle);
+  EXPECT_GT(green.column, kMiddle) << "the skin's joint moves it right";
+
+  setModellingMode();
+  pageDown();
+  ASSERT_EQ(currentViewpointIndex, 1);
+  frame = drawnFrame();
+  red = patchOf(frame, Hue::red), green = patchOf(frame, Hue::green);
+  ASSERT_GT(red.count, 100) << "the shape shows red from behind";
+  ASSERT_GT(green.count, 100) << "the skin shows green from behind";
+  EXPECT_GT(red.column, kMiddle) << "seen from behind, the sides swap";
+  EXPECT_LT(green.column, kMiddle) << "and the skin's back side follows its joint too";
 }
 
 // A box under a Transform whose translation a PositionInterpolator takes from a looping clock: with

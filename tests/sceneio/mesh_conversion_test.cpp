@@ -165,16 +165,41 @@ TEST(MeshConversion, CornersThatDisagreeOnColourSplitTheirVertex) {
   EXPECT_EQ(mesh.color.value.data[4], (Color3f{0, 1, 0}));
 }
 
-TEST(MeshConversion, CcwFalseTurnsTheTrianglesAndSolidFalseAddsTheirBacks) {
+// The back side gets a twin of every vertex, so that its normals can face the other way: the
+// coordinates' twins follow the coordinates, the copies move behind them, and the copies' twins
+// come last. Plain sets and coloured ones alike, whose normals are otherwise left to the renderer.
+TEST(MeshConversion, CcwFalseTurnsTheTrianglesAndSolidFalseAddsTheirBacksOnVerticesOfTheirOwn) {
   auto faces = square(0, 0, 1, 1);
   faces->ccw.value = false;
   EXPECT_EQ(listOf(converted(*faces)->coordIndex.value), (std::vector<int>{0, 2, 1, 0, 3, 2}));
   faces->ccw.value = true;
   faces->solid.value = false;
-  Ptr<Mesh> result = converted(*faces);
-  const Mesh& mesh = *result;
-  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}));
-  EXPECT_FLOAT_EQ(mesh.normal.value.data[0].z, 1) << "normals follow the front faces";
+  Ptr<Mesh> plain = converted(*faces);
+  EXPECT_EQ(listOf(plain->coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6}));
+  ASSERT_EQ(plain->coord.value.count, 8);
+  ASSERT_EQ(plain->normal.value.count, 8);
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_EQ(plain->coord.value.data[4 + v], plain->coord.value.data[v]);
+    EXPECT_FLOAT_EQ(plain->normal.value.data[v].z, 1) << "the front faces +z";
+    EXPECT_FLOAT_EQ(plain->normal.value.data[4 + v].z, -1) << "the back the other way";
+  }
+
+  // Vertex 2 is red in the first triangle and green in the second: copy 4 carries the green.
+  faces->coordIndex.value = {0, 1, 2, -1, 0, 2, 3, -1};
+  auto colours = made<Color>();
+  colours->color.value = {{1, 0, 0}, {0, 1, 0}};
+  faces->color.value = colours.get();
+  faces->colorIndex.value = {0, 0, 0, -1, 0, 1, 1, -1};
+  Ptr<Mesh> coloured = converted(*faces);
+  EXPECT_EQ(listOf(coloured->coordIndex.value), (std::vector<int>{0, 1, 2, 0, 8, 3, 4, 6, 5, 4, 7, 9}));
+  EXPECT_EQ(listOf(coloured->rc.value), (std::vector<int>{2, 6}));
+  const Color3f red{1, 0, 0}, green{0, 1, 0};
+  std::vector<Color3f> perVertex(coloured->color.value.data,
+                                 coloured->color.value.data + coloured->color.value.count);
+  EXPECT_EQ(perVertex, (std::vector<Color3f>{red, red, red, green, red, red, red, green, green, green}));
+  ASSERT_EQ(coloured->normal.value.count, 8) << "the normals are made here, from the front alone";
+  EXPECT_FLOAT_EQ(coloured->normal.value.data[2].z, 1);
+  EXPECT_FLOAT_EQ(coloured->normal.value.data[6].z, -1);
 }
 
 // Every vertex's normal the plain way: the unit face normals of its triangles summed in triangle
