@@ -18,6 +18,7 @@
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
 #include "nodes/appearance.h"
+#include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
 #include "nodes/indexed_geometry.h"
@@ -273,9 +274,17 @@ void convertJointTree(Conversion& conversion, Art& part, HAnimJoint& joint, Join
   }
 }
 
+// How far past its coordinate a two-sided skin's part holds the coordinate's back-side twin: the
+// skin's coordinate count, or 0 for a one-sided skin.
+int backTwinOffset(const Shape& skin) {
+  const auto* faces = dynamic_cast<const IndexedFaceSet*>(skin.geometry.value.get());
+  const auto* points = faces ? dynamic_cast<const Coordinate*>(faces->coord.value.get()) : nullptr;
+  return points && !faces->solid.value ? points->point.value.count : 0;
+}
+
 // Each skin vertex to the part of the last joint (and its last entry) that lists its skin coordinate:
-// vertex v of the skin part is skin coordinate v.
-void distributeSkinWeights(Quiltex& model, const JointTree& tree, Art& skin) {
+// vertex v of the skin part is skin coordinate v, and a back-side twin goes with its coordinate.
+void distributeSkinWeights(Quiltex& model, const JointTree& tree, Art& skin, int twinOffset) {
   struct Owner {
     int joint = -1;
     float weight = 1;
@@ -290,6 +299,8 @@ void distributeSkinWeights(Quiltex& model, const JointTree& tree, Art& skin) {
       owners[size_t(v)] = {int(k), w};
     }
   }
+  const size_t twins = size_t(twinOffset);
+  for (size_t v = twins; v < 2 * twins && v < owners.size(); ++v) owners[v] = owners[v - twins];
   model.updatePartWorldCentres();
   model.updateWorldMatrices(Matrix{});
   model.updateInverseWorldMatrices(Matrix{});
@@ -396,7 +407,7 @@ Quiltex* convertHumanoidToModel() {
     skin->pivotPoint.value = root->center.value;
     convertJointTree(conversion, *skin, *root, tree);
     model->rebuildParts();
-    distributeSkinWeights(*model, tree, *skin);
+    distributeSkinWeights(*model, tree, *skin, backTwinOffset(*merged));
     for (int i = model->flatParts.count - 1; i >= 0; --i) mergeWeightRuns(*model->flatParts[unsigned(i)]);
     model->rebuildParts();
     for (auto& [part, node] : tree.hanging) convertTransformTreeToParts(conversion, *node, part->part.value);

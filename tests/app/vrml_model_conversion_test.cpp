@@ -156,7 +156,7 @@ TEST_F(VrmlModelConversion, GeometryThatDoesNotConvertLeavesTheSceneAsItWas) {
 
 // A humanoid: hips with the skin's first two points, a knee listing the other two with weights that
 // round to one run, and a shape hanging under the knee.
-std::string humanoid(const char* coordIndex, const char* kneeIndices) {
+std::string humanoid(const char* coordIndex, const char* kneeIndices, const char* skinFields = "") {
   return std::string(
              "DEF body HAnimHumanoid {\n"
              " skeleton DEF hips HAnimJoint { name \"hips\" center 0 1 0 skinCoordIndex [0 1] skinCoordWeight [1 1]\n"
@@ -168,7 +168,7 @@ std::string humanoid(const char* coordIndex, const char* kneeIndices) {
          " } } }\n"
          " skinCoord Coordinate { point [0 2 0, 1 2 0, 0 0.4 0, 1 0.4 0] }\n"
          " skin Shape { geometry IndexedFaceSet { coordIndex [" +
-         coordIndex + "] } } }\n";
+         coordIndex + "] " + skinFields + " } } }\n";
 }
 
 TEST_F(VrmlModelConversion, AHumanoidGivesAPartPerJointWithItsSkinVerticesAndWeightRuns) {
@@ -199,6 +199,25 @@ TEST_F(VrmlModelConversion, AHumanoidGivesAPartPerJointWithItsSkinVerticesAndWei
   int triangles = 0;
   for (Art* each : model->flatParts) triangles += each->triangles.count;
   EXPECT_EQ(triangles, 3);
+}
+
+// A two-sided skin's part holds a back-side twin of every skin point: each twin goes to its
+// point's joint, so the back bends with the front.
+TEST_F(VrmlModelConversion, ATwoSidedSkinsBackGoesWithItsJoints) {
+  open(humanoid("0 1 2 -1 1 3 2 -1", "2 3", "solid FALSE").c_str());
+  Quiltex* model = convert("body");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->flatParts.count, 3);
+  Art& hips = part(*model, 0);
+  Art& knee = part(*model, 1);
+  ASSERT_EQ(hips.coord.value.count, 4);
+  ASSERT_EQ(knee.coord.value.count, 4);
+  int kneeHigh = 0, kneeLow = 0;
+  for (const Vec3<float>& p : knee.coord.value) (p.y > 1 ? kneeHigh : kneeLow) += 1;
+  EXPECT_EQ(kneeLow, 4) << "the knee holds its two points and their twins";
+  EXPECT_EQ(kneeHigh, 0);
+  ASSERT_EQ(knee.coordGroup.value.count, 1);
+  EXPECT_EQ(knee.coordGroup.value[0], 4);
 }
 
 TEST_F(VrmlModelConversion, WeightRunsSortRoundAndMerge) {
