@@ -172,9 +172,10 @@ TEST_F(WindowsInPlace, TheOkButtonsToolTipLeavesTheMessageReadable) {
 // A model file that keeps no tree state selects its first part on opening; the tree, brought up by
 // the tool bar's button, writes the part's name on the part's row and leaves the scene's row bare.
 TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
-  options.commandLine =
-      writeFile("sheet.qltx", "#QLTX V3.007\nScene { children [ DEF M Quiltex { skeleton DEF sheet ImmediatePart { } } ] }\n")
-          .c_str();
+  const std::string path =
+      writeFile("sheet.qltx", "#QLTX V3.007\nScene { children [ DEF M Quiltex {\n"
+                              "skeleton DEF sheet ImmediatePart { } } ] }\n");
+  options.commandLine = path.c_str();
   ASSERT_TRUE(startUp(options));
   runLoopFor(0.1);
   clickMainToolBar("openSceneTree");
@@ -184,7 +185,8 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
   // The dark pixels of a row's text, from where a row of that depth starts its name.
   auto inkOnRow = [&tree](int row, int depth) {
     int ink = 0;
-    for (int y = kSceneTreeTitleHeight + kSceneTreeRowHeight * row; y < kSceneTreeTitleHeight + kSceneTreeRowHeight * (row + 1); ++y)
+    const int top = kSceneTreeTitleHeight + kSceneTreeRowHeight * row;
+    for (int y = top; y < top + kSceneTreeRowHeight; ++y)
       for (int x = 16 * depth + 30; x < 16 * depth + 30 + 8 * 8; ++x) {
         const uint32_t pixel = ownPixel(tree, x, y);
         ink += (pixel >> 16 & 0xFF) < 0x60 && (pixel >> 8 & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
