@@ -171,7 +171,7 @@ void resetSceneTreeForNewScene() {
   clampSceneTreeScroll();
   showSelectedNodeInPanel();
   refreshPolyEditSelection();
-  if (sceneTreeWindow) placeTextCellOnSelection(*sceneTreeWindow, true);
+  if (sceneTreeWindow) placeTextCellOnSelection(*sceneTreeWindow);
 }
 
 }  // namespace

@@ -242,6 +242,9 @@ bool clearEditState() {
   const bool toolRunning =
       lineDeletion.state != 0 || latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
   lineDeletion = LineDeletion();
+  // The bone tool put away takes its panel with it, as its done button does: a "done" left on show
+  // would promise bones that the view's clicks no longer add.
+  if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
   resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;

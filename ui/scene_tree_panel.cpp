@@ -448,7 +448,9 @@ void removeTextCellCallBacks() {
   removeLiveCallBacksOf<CaretWindow>();
 }
 
-void placeTextCellOnSelection(SceneTree& tree, bool visible) {
+void placeTextCellOnSelection(SceneTree& tree) {
+  int visibleRow = 0;
+  const bool visible = sceneTreeRowOfItem(visibleRow, selectedLine());
   removeTextCellCallBacks();
   addLiveCallBack(&tree.textCell);
   if (Node* node = selectedNodeIfAny()) tree.textCell.text = scriptRowText(node);
@@ -459,16 +461,15 @@ void placeTextCellOnSelection(SceneTree& tree, bool visible) {
 
 void selectSceneTreeRowAt(int row, Node* node, int charColumn, SceneTree& tree) {
   CaretWindow& cell = tree.textCell;
-  int visible = 0;
   if (row == selectedLine()) {
-    if (!cell.active) placeTextCellOnSelection(tree, sceneTreeRowOfItem(visible, row));
+    if (!cell.active) placeTextCellOnSelection(tree);
     cell.caret = std::min(charColumn + cell.firstVisible, cell.text.length());
   } else {
     cell.active = false;
     if (currentScene) currentScene->selLine.set(row);
     tree.lastSelectedRow = row;
     cell.caret = charColumn;
-    placeTextCellOnSelection(tree, sceneTreeRowOfItem(visible, row));
+    placeTextCellOnSelection(tree);
     refreshWindowTitle();
     releaseSelectedModelIn();
     if (asPart(node)) refreshPolyEditSelection();
@@ -485,9 +486,7 @@ void selectNodeInSceneTree(SceneTree* tree, Node* node) {
   if (row < 0) return;
   currentScene->selLine.set(row);
   updateSelectionParentNode();
-  if (!tree) return;
-  int visible = 0;
-  placeTextCellOnSelection(*tree, sceneTreeRowOfItem(visible, row));
+  if (tree) placeTextCellOnSelection(*tree);
 }
 
 void scrollSceneTree(int delta, SceneTree& tree) {

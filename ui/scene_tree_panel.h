@@ -84,9 +84,9 @@ inline constexpr int kSceneTreeRowHeight = 16;
 
 // Puts the scene tree's text cell on the n-th visible row.
 void placeTextCellOnVisibleRow(int visibleRow);
-// Makes the text cell the only live text cell with the selected node's name; active (caret
-// blinking) when the selected row is shown, otherwise inactive.
-void placeTextCellOnSelection(SceneTree& tree, bool visible);
+// Puts the text cell on the selected row and makes it the only live text cell, with the selected
+// node's name; active (caret blinking) when the selected row is shown, otherwise inactive.
+void placeTextCellOnSelection(SceneTree& tree);
 // Selects the row (of the full list) clicked at the character column of its text.
 void selectSceneTreeRowAt(int row, Node* node, int charColumn, SceneTree& tree);
 // Selects the first row that holds the node; a node that no row holds leaves the selection.

@@ -27,6 +27,7 @@
 #include "nodes/setup_nodes.h"
 #include "platform/device_math.h"
 #include "render/renderer.h"
+#include "nodes/creation_tools.h"
 #include "tests/app/menu_item_find.h"
 #include "tests/app/started_program.h"
 #include "commands/anim_control_panel.h"
@@ -41,6 +42,7 @@
 #include "ui/tool_bar.h"
 #include "view/hover_state.h"
 #include "view/view_mapping.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -132,6 +134,14 @@ class CharacterJourney : public StartUp {
   // The point of the 3D view the offset away from its middle, in the main window.
   static Point inView(int dx, int dy) {
     return {view3DWindow->x + view3DWindow->width / 2 + dx, view3DWindow->y + view3DWindow->height / 2 + dy};
+  }
+  // Whether an open control panel shows the node.
+  static bool panelShowing(const Node* node) {
+    for (const Ptr<Window>& window : g_windowStack) {
+      auto* panel = dynamic_cast<ControlPanel*>(window.get());
+      if (panel && panel->shownNode.get() == node) return true;
+    }
+    return false;
   }
   // The text of the message window on show, if one is.
   static std::string messageShown() {
@@ -238,7 +248,7 @@ TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
 
 // A bone added with the bone tool, and a joint dragged, are changes of the scene: each makes a
 // snapshot of its own, so Ctrl Z takes it back and Ctrl Y brings it again (the first Ctrl Z puts
-// the armed bone tool away).
+// the armed bone tool away and closes its panel).
 TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   startWithACylinder();
   click(toolBarButton(*mainToolBar, "setXRayEditMode"));
@@ -261,7 +271,10 @@ TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   EXPECT_EQ(g_changeCount, changes + 2) << "the joint's move is a change";
   snapshotDue();
 
-  sendCtrlKey('Z');  // the bone tool put away
+  ASSERT_TRUE(panelShowing(&addBoneTool())) << "the bone tool's panel with its done";
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_FALSE(panelShowing(&addBoneTool())) << "the bone tool put away, its panel with it";
   sendCtrlKey('Z');
   settle();
   ASSERT_EQ(model().flatParts.count, 2);

@@ -1,7 +1,8 @@
 // The program's panels, menus and pictures as a new user meets them, through the main window's events:
 // the animation panel's buttons show their pictures before any hover, menus open inside the window with
 // their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
-// OK button's tool tip leaves the message readable.
+// OK button's tool tip leaves the message readable; a scene that keeps no selection opens with its
+// part's name on the part's own row.
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,34 @@ TEST_F(WindowsInPlace, TheOkButtonsToolTipLeavesTheMessageReadable) {
   sendMouse(WindowEventKind::mouseMove, 400, 300);
   closeMessageWindow();
   runLoopFor(0.1);
+}
+
+// A model file that keeps no tree state selects its first part on opening; the tree, brought up by
+// the tool bar's button, writes the part's name on the part's row and leaves the scene's row bare.
+TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
+  const std::string path =
+      writeFile("sheet.qltx", "#QLTX V3.007\nScene { children [ DEF M Quiltex {\n"
+                              "skeleton DEF sheet ImmediatePart { } } ] }\n");
+  options.commandLine = path.c_str();
+  ASSERT_TRUE(startUp(options));
+  runLoopFor(0.1);
+  clickMainToolBar("openSceneTree");
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  ASSERT_EQ(currentScene->selLine.value, 2) << "rows: the scene, the model, the part";
+  // The dark pixels of a row's text, from where a row of that depth starts its name.
+  auto inkOnRow = [&tree](int row, int depth) {
+    int ink = 0;
+    const int top = kSceneTreeTitleHeight + kSceneTreeRowHeight * row;
+    for (int y = top; y < top + kSceneTreeRowHeight; ++y)
+      for (int x = 16 * depth + 30; x < 16 * depth + 30 + 8 * 8; ++x) {
+        const uint32_t pixel = ownPixel(tree, x, y);
+        ink += (pixel >> 16 & 0xFF) < 0x60 && (pixel >> 8 & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
+      }
+    return ink;
+  };
+  EXPECT_EQ(inkOnRow(0, 0), 0) << "the scene's row has no name";
+  EXPECT_GT(inkOnRow(2, 2), 40) << "the part's row shows \"sheet\"";
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(NodeBar, ReleasingTheIconDropsItUnlessItIsBackOverTheBar) {
 
 TEST_F(NodeBar, ARowDragMovesCopiesOrUsesByTheKeysHeldOverAnotherRow) {
   currentScene->selLine.value = rowNamed("b");
-  placeTextCellOnSelection(*sceneTreeWindow, true);
+  placeTextCellOnSelection(*sceneTreeWindow);
   SceneTree::STTextCell& cell = sceneTreeWindow->textCell;
   const int cellTop = sceneTreeWindow->y + cell.y;
   cell.moveTo(sceneTreeWindow->x + cell.x + 8, cellTop + 10);
