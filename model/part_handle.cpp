@@ -2,51 +2,39 @@
 
 #include "model/part_handle.h"
 
-#include <mutex>
 #include <new>
 
 namespace part_slots {
 
+constinit Table g_table;
+
 namespace {
 
-Chunk g_firstChunk;
-
-// The slots no part holds, and the end of the slots handed out so far. Slot 0 is never handed out.
-struct FreeSlots {
-  std::mutex lock;
-  std::uint32_t firstFree = 0;
-  std::uint32_t used = 1;
-};
-FreeSlots g_freeSlots;
-
 std::uint32_t& nextFreeAfter(std::uint32_t slot) {
-  return g_chunks[slot >> kChunkBits]->nextFree[slot & (kChunkSize - 1)];
+  return g_table.chunks[slot >> kChunkBits]->nextFree[slot & (kChunkSize - 1)];
 }
 
 Art*& partIn(std::uint32_t slot) {
-  return g_chunks[slot >> kChunkBits]->parts[slot & (kChunkSize - 1)];
+  return g_table.chunks[slot >> kChunkBits]->parts[slot & (kChunkSize - 1)];
 }
 
-// A slot never handed out before; its chunk is made on first use.
+// A slot never handed out before; its chunk is made on first use and kept to the end.
 std::uint32_t newSlot() {
-  const std::uint32_t slot = g_freeSlots.used;
+  const std::uint32_t slot = g_table.used;
   if (slot >= kChunkCount * kChunkSize) throw std::bad_alloc();
-  Chunk*& chunk = g_chunks[slot >> kChunkBits];
+  Chunk*& chunk = g_table.chunks[slot >> kChunkBits];
   if (!chunk) chunk = new Chunk();
-  ++g_freeSlots.used;
+  ++g_table.used;
   return slot;
 }
 
 }  // namespace
 
-// Never freed and never reset: handles in live triangles read through it until the program ends.
-Chunk* g_chunks[kChunkCount] = {&g_firstChunk};
-
 std::uint32_t take(Art* part) {
-  const std::lock_guard<std::mutex> held(g_freeSlots.lock);
-  std::uint32_t slot = g_freeSlots.firstFree;
+  const std::lock_guard<std::mutex> held(g_table.lock);
+  std::uint32_t slot = g_table.firstFree;
   if (slot)
-    g_freeSlots.firstFree = nextFreeAfter(slot);
+    g_table.firstFree = nextFreeAfter(slot);
   else
     slot = newSlot();
   partIn(slot) = part;
@@ -55,10 +43,10 @@ std::uint32_t take(Art* part) {
 
 void release(std::uint32_t slot) {
   if (!slot) return;
-  const std::lock_guard<std::mutex> held(g_freeSlots.lock);
+  const std::lock_guard<std::mutex> held(g_table.lock);
   partIn(slot) = nullptr;
-  nextFreeAfter(slot) = g_freeSlots.firstFree;
-  g_freeSlots.firstFree = slot;
+  nextFreeAfter(slot) = g_table.firstFree;
+  g_table.firstFree = slot;
 }
 
 }  // namespace part_slots

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 
 class Art;
@@ -26,18 +27,29 @@ inline constexpr unsigned kChunkSize = 1u << kChunkBits;
 inline constexpr unsigned kChunkCount = 4096;
 
 struct Chunk {
-  Art* parts[kChunkSize];
+  Art* parts[kChunkSize] = {};
   // For a free slot, the next free one (0 ends the list).
-  std::uint32_t nextFree[kChunkSize];
+  std::uint32_t nextFree[kChunkSize] = {};
 };
 
-// Null until a slot in the chunk is first taken; the first chunk is there from the start, and its slot
-// 0 stays null.
-extern Chunk* g_chunks[kChunkCount];
+struct Table {
+  // Null until a slot in the chunk is first taken; the first chunk is there from the start, and its
+  // slot 0 stays null.
+  Chunk* chunks[kChunkCount] = {&first};
+  Chunk first;
+  // Held while a slot is taken or released.
+  std::mutex lock;
+  // The head of the free slots' list (0 when none), and the end of the slots handed out so far.
+  std::uint32_t firstFree = 0;
+  std::uint32_t used = 1;
+};
+
+// Never reset: handles in live triangles read through it as long as their parts live.
+extern Table g_table;
 
 // The part in a slot that has been handed out (null once it is free again).
 inline Art* partAt(std::uint32_t slot) {
-  return g_chunks[slot >> kChunkBits]->parts[slot & (kChunkSize - 1)];
+  return g_table.chunks[slot >> kChunkBits]->parts[slot & (kChunkSize - 1)];
 }
 
 // A free slot now naming part (never 0); throws std::bad_alloc when every slot is taken.
