@@ -129,14 +129,14 @@ struct FourInCylinder {
 
 // The source's renumbering table: a kept vertex's new index, or ~ the destination index of a moved one.
 struct Renumbering {
-  const Art* source;
+  std::uint32_t source;
   const int* newIndex;
   unsigned vertices;
 
   // The new indices of a triangle's three corners when all three are the source's; false otherwise.
   bool corners(const S_Triangle& triangle, int& n0, int& n1, int& n2) const {
     const S_Corner* c = triangle.corners;
-    if (c[0].owner != source || c[1].owner != source || c[2].owner != source) return false;
+    if (c[0].owner.slot() != source || c[1].owner.slot() != source || c[2].owner.slot() != source) return false;
     const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
     const unsigned highest = v0 > v1 ? v0 : v1;
     if ((highest > v2 ? highest : v2) >= vertices) return false;
@@ -150,20 +150,37 @@ struct Renumbering {
 // The walks ask for a list's lines well ahead of the triangle in hand: they are seldom in the nearer
 // caches.
 void prefetchAhead(const S_Triangle* triangle) {
-  _mm_prefetch(reinterpret_cast<const char*>(triangle + 32), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(triangle + 40), _MM_HINT_T0);
 }
 
-// The corner stores below write a corner as one 16-byte value: owner, then vertex, then effect index.
-static_assert(sizeof(S_Corner) == 16 && offsetof(S_Corner, owner) == 0 && offsetof(S_Corner, vertex) == 8 &&
-              offsetof(S_Corner, effectIndex) == 12 && sizeof(Art*) == 8);
+// The walks below take a triangle as nine ints: owner, vertex and effect index of each corner in turn.
+static_assert(sizeof(S_Corner) == 12 && offsetof(S_Corner, owner) == 0 && offsetof(S_Corner, vertex) == 4 &&
+              offsetof(S_Corner, effectIndex) == 8 && sizeof(S_Triangle) == 36 && sizeof(PartHandle) == 4);
 
-// A corner as loaded, its vertex replaced: the corner is written with one store.
-__m128i renumberedCorner(__m128i corner, int vertex) {
-  const __m128 whole = _mm_castsi128_ps(corner);
-  const __m128 vertexAndEffect =
-      _mm_shuffle_ps(_mm_castsi128_ps(_mm_cvtsi32_si128(vertex)), whole, _MM_SHUFFLE(3, 3, 0, 0));
-  return _mm_castps_si128(_mm_shuffle_ps(whole, vertexAndEffect, _MM_SHUFFLE(2, 0, 1, 0)));
-}
+// A triangle as loaded: its first eight ints in two vectors (o0 v0 e0 o1, v1 e1 o2 v2) and the last
+// (e2) apart, so that it is written with three stores.
+struct TriangleInts {
+  __m128i low, high;
+  int last;
+
+  explicit TriangleInts(const S_Triangle& triangle) {
+    const auto* ints = reinterpret_cast<const int*>(triangle.corners);
+    low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ints));
+    high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ints + 4));
+    last = ints[8];
+  }
+  void storeTo(S_Triangle& triangle) const {
+    auto* ints = reinterpret_cast<int*>(triangle.corners);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ints), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ints + 4), high);
+    ints[8] = last;
+  }
+  // Each lane keeps its value where keep is set and takes put's elsewhere (put is zero where keep is set).
+  void replace(__m128i keepLow, __m128i putLow, __m128i keepHigh, __m128i putHigh) {
+    low = _mm_or_si128(_mm_and_si128(low, keepLow), putLow);
+    high = _mm_or_si128(_mm_and_si128(high, keepHigh), putHigh);
+  }
+};
 
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
@@ -175,45 +192,38 @@ __m128i renumberedCorner(__m128i corner, int vertex) {
   const S_Triangle* in = data + t;
   const S_Triangle* const end = data + list.count;
   S_Triangle* out = data + stays;
+  // The vertex lanes take the new indices; owners and effect indices stay.
+  const __m128i keepLow = _mm_setr_epi32(-1, 0, -1, -1), keepHigh = _mm_setr_epi32(0, -1, -1, 0);
   for (; in != end; ++in, ++out) {
     prefetchAhead(in);
     int n0, n1, n2;
     if (!table.corners(*in, n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    // All three corners are read before the first is written: out may be in.
-    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
-    const __m128i* const from = reinterpret_cast<const __m128i*>(in->corners);
-    const __m128i c0 = _mm_loadu_si128(from), c1 = _mm_loadu_si128(from + 1), c2 = _mm_loadu_si128(from + 2);
-    _mm_storeu_si128(slot, renumberedCorner(c0, n0));
-    _mm_storeu_si128(slot + 1, renumberedCorner(c1, n1));
-    _mm_storeu_si128(slot + 2, renumberedCorner(c2, n2));
+    // The whole triangle is read before it is written: out may be in.
+    TriangleInts triangle(*in);
+    triangle.replace(keepLow, _mm_setr_epi32(0, n0, 0, 0), keepHigh, _mm_setr_epi32(n1, 0, 0, n2));
+    triangle.storeTo(*out);
   }
   stays = int(out - data);
   return int(in - data);
-}
-
-// A corner of the destination: its owner (both halves of owner), vertex and effect index as stored.
-__m128i destinationCorner(__m128i owner, int vertex, int effectIndex) {
-  return _mm_unpacklo_epi64(owner,
-                            _mm_unpacklo_epi32(_mm_cvtsi32_si128(vertex), _mm_cvtsi32_si128(effectIndex)));
 }
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
 // owned by the destination; returns where the run ends. The destination's storage is seldom in the
 // nearer caches either: its lines are asked for ahead too.
 const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
-                          const Art& destination, const Renumbering& table) {
-  const __m128i owner =
-      _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&destination)));
+                          std::uint32_t destination, const Renumbering& table) {
+  const int owner = int(destination);
+  // Only the effect indices stay.
+  const __m128i keepLow = _mm_setr_epi32(0, 0, -1, 0), keepHigh = _mm_setr_epi32(0, -1, 0, 0);
   for (; in != stop; ++in, ++out) {
     prefetchAhead(in);
     prefetchAhead(out);
     int n0, n1, n2;
     if (!table.corners(*in, n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    const S_Corner* c = in->corners;
-    __m128i* const slot = reinterpret_cast<__m128i*>(out->corners);
-    _mm_storeu_si128(slot, destinationCorner(owner, ~n0, c[0].effectIndex));
-    _mm_storeu_si128(slot + 1, destinationCorner(owner, ~n1, c[1].effectIndex));
-    _mm_storeu_si128(slot + 2, destinationCorner(owner, ~n2, c[2].effectIndex));
+    TriangleInts triangle(*in);
+    triangle.replace(keepLow, _mm_setr_epi32(owner, ~n0, 0, owner), keepHigh,
+                     _mm_setr_epi32(~n1, 0, owner, ~n2));
+    triangle.storeTo(*out);
   }
   return in;
 }
@@ -234,7 +244,7 @@ const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triang
     }
     S_Triangle* const out = into.data + into.count;
     const S_Triangle* const stop = in + std::min(end - in, std::ptrdiff_t(into.capacity) - into.count);
-    const S_Triangle* const runEnd = moveRun(in, stop, out, destination, table);
+    const S_Triangle* const runEnd = moveRun(in, stop, out, destination.partSlot(), table);
     into.count += int(runEnd - in);
     filled = runEnd == stop;
     in = runEnd;
@@ -547,7 +557,7 @@ void TransferBCyl::renumberCorners(Art& from, Art& to) {
   const bool destinationWalked =
       std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
   bool anyLeft = false;
-  const Renumbering renumbering{&from, newIndexOf_.data(), unsigned(newIndexOf_.size())};
+  const Renumbering renumbering{from.partSlot(), newIndexOf_.data(), unsigned(newIndexOf_.size())};
   // A corner on the source takes its vertex's new index, or the destination and its index there.
   const auto renumber = [&](S_Corner& corner) {
     if (corner.owner != &from || unsigned(corner.vertex) >= renumbering.vertices) return false;

@@ -35,6 +35,7 @@ void eraseAll(M_<T*>& list, const T* item) {
 }  // namespace
 
 Art::~Art() {
+  part_slots::release(partSlot_);
   liveParts().erase(this);
   dropMirrorPartner(*this);
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);

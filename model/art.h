@@ -336,6 +336,9 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   // Marks the parts of the geometry build in progress (see buildFromParts).
   unsigned buildStamp = 0;
 
+  // The part's slot in the part slot table: what a PartHandle naming it holds.
+  std::uint32_t partSlot() const { return partSlot_; }
+
  protected:
   M_<int> fieldInts_;
 
@@ -343,6 +346,8 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   // The part's transform about its world centre after the parent's, and its inverse.
   Matrix pivotWorldMatrix(const Matrix& parent) const;
   Matrix pivotInverseMatrix(const Matrix& parentInverse) const;
+
+  const std::uint32_t partSlot_ = part_slots::take(this);
 };
 
 class Part : public Art {

@@ -127,6 +127,12 @@ void redirect(T*& entry, const std::unordered_map<Node*, Node*>& replacements) {
   if (found != replacements.end()) entry = static_cast<T*>(found->second);
 }
 
+void redirect(PartHandle& entry, const std::unordered_map<Node*, Node*>& replacements) {
+  Art* part = entry;
+  redirect(part, replacements);
+  entry = part;
+}
+
 // A part copied before a later part was replaced still names the old one in its corners and users.
 void redirectPartsOfReplacements(const M_<Ptr<Node>>& made,
                                  const std::unordered_map<Node*, Node*>& replacements) {

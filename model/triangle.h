@@ -8,7 +8,8 @@
 // the model's depth-first order: a triangle can bridge two parts), the vertex
 // index in that part's coord list, and the index of the corner's colour or
 // texture coordinate in the effect that colours the triangle (-1 when unset).
-// A new triangle is all zero.
+// A new triangle is all zero. The owner is a 32-bit handle (model/part_handle.h):
+// a corner takes 12 bytes, a triangle 36.
 //
 // Link: ties one patch control point to a point on an edge of a face group of
 // the model's control-cage table, so that the point follows the cage.
@@ -19,11 +20,13 @@
 
 #include <cstdint>
 
+#include "model/part_handle.h"
+
 class Art;
 class NurbsPatch;
 
 struct S_Corner {
-  Art* owner = nullptr;
+  PartHandle owner;
   int vertex = 0;
   int effectIndex = 0;
 };
