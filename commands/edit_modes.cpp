@@ -41,6 +41,7 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
+#include "view/clue_nodes.h"
 #include "view/control_point_selection.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
@@ -98,15 +99,21 @@ void tidyPanels() {
   if (g_modeToolBar && !isWindowOpen(g_modeToolBar.get())) raiseModeToolBar();
 }
 
+enum class PartAid { kept, partClue };
+
 // Without a selected part the target model's first part is shown; the part remembered for editing is
-// selected and shown.
-void showPolyParts() {
+// selected and shown. With `PartAid::partClue` its vertices become the shown aid, so an aid of the
+// mode left (the animation lever) neither stays on screen nor waits for the presses.
+void showPolyParts(PartAid aid) {
   if (!dynamic_cast<Art*>(selectedNodeIfAny()))
     if (Quiltex* model = selectedTargetModel(); model && model->flatParts.count > 0)
       selectPartShowInPanel(model->flatParts.data[0], sceneTreeWindow.get());
   auto* part = dynamic_cast<Art*>(editedArt.get());
   if (!part || sceneTreeRowOf(part) < 0) return;
   selectPartShowInPanel(part, sceneTreeWindow.get());
+  if (aid == PartAid::kept || !g_partClue) return;
+  g_partClue->model = part->model;
+  g_shownAid = g_partClue.get();
 }
 
 void commitAllPatchPoints() {
@@ -266,7 +273,7 @@ void setPolyEditMode() {
   writeEditMode(kPolyEditModeBit);
   commitAllPatchPoints();
   selectArtForMeshEditing();
-  showPolyParts();
+  showPolyParts(PartAid::partClue);
   updateModeToolBar();
 }
 
@@ -291,7 +298,7 @@ void setPaintMode() {
   tidyPanels();
   writeEditMode(kPaintModeBit);
   selectArtForMeshEditing();
-  showPolyParts();
+  showPolyParts(PartAid::kept);
   updateModeToolBar();
   struct Tool {
     int bit;
@@ -345,7 +352,7 @@ void setPaintColorCodedControlPoints() {
   writeEditMode(kPaintColorCodedControlPointsModeBit);
   if (findPaletteWindow()) return;
   selectArtForMeshEditing();
-  showPolyParts();
+  showPolyParts(PartAid::kept);
   openOwnershipPalette();
 }
 

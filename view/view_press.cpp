@@ -374,10 +374,13 @@ HandleGrab grabSelectedHandle() {
   return HandleGrab::fallThrough;
 }
 
-// The animation lever while it is the shown aid (an animation is open with a part selected).
+// The animation lever while it is the shown aid in animation mode (an animation is open with a part
+// selected). Left on show in another mode (paint mode keeps the aid it finds, an animation playing on
+// keeps it in modelling mode), it takes neither the hover nor the press there.
 AnimLever* shownAnimLever() {
   AnimLever* lever = g_animLever.get();
-  return lever && g_shownAid == lever ? lever : nullptr;
+  const bool animating = editModeBits() & kAnimationModeBit;
+  return lever && animating && g_shownAid == lever ? lever : nullptr;
 }
 
 void resetPolyEditPicks(Quiltex& model) {

@@ -381,4 +381,22 @@ TEST_F(CharacterJourney, ACagePointDraggedInTheAnimationModeIsKeyedAsAMorph) {
   EXPECT_EQ(overTheRing(), 0) << "the ring back where it was";
 }
 
+// The animation lever stands round the cylinder's part in the animation mode. In the poly-edit mode
+// that follows, the lever is gone and a press on the part picks the vertex under the mouse, whose
+// triangle the view outlines.
+TEST_F(CharacterJourney, AfterTheAnimationModeAPolyEditPressPicksAVertex) {
+  startWithACylinder();
+  click(toolBarButton(*mainToolBar, "setAnimationMode"));
+  click(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
+  ASSERT_EQ(g_shownAid, g_animLever.get()) << "the lever stands round the part";
+
+  click(toolBarButton(*mainToolBar, "setPolyEditMode"));
+  ASSERT_TRUE(editModeBits() & kPolyEditModeBit);
+  EXPECT_NE(g_shownAid, g_animLever.get()) << "the lever left with its mode";
+  const std::vector<uint32_t> before = viewMiddle();
+  click(inView(0, 0));
+  EXPECT_EQ(model().pickedPart, model().flatParts[0u]) << "the press picked a vertex of the part";
+  EXPECT_GT(differing(viewMiddle(), before), 20) << "the picked triangle is outlined";
+}
+
 }  // namespace
