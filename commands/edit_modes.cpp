@@ -41,7 +41,6 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
-#include "view/clue_nodes.h"
 #include "view/control_point_selection.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
@@ -102,8 +101,8 @@ void tidyPanels() {
 enum class PartAid { kept, partClue };
 
 // Without a selected part the target model's first part is shown; the part remembered for editing is
-// selected and shown. With `PartAid::partClue` its vertices become the shown aid, so an aid of the
-// mode left (the animation lever) neither stays on screen nor waits for the presses.
+// selected and shown. With `PartAid::partClue` its aid is shown afresh (the part clue, with no
+// animation open), so an aid of the mode left, the animation lever, does not stay on screen.
 void showPolyParts(PartAid aid) {
   if (!dynamic_cast<Art*>(selectedNodeIfAny()))
     if (Quiltex* model = selectedTargetModel(); model && model->flatParts.count > 0)
@@ -111,9 +110,7 @@ void showPolyParts(PartAid aid) {
   auto* part = dynamic_cast<Art*>(editedArt.get());
   if (!part || sceneTreeRowOf(part) < 0) return;
   selectPartShowInPanel(part, sceneTreeWindow.get());
-  if (aid == PartAid::kept || !g_partClue) return;
-  g_partClue->model = part->model;
-  g_shownAid = g_partClue.get();
+  if (aid == PartAid::partClue) refreshSelectedVisualAid();
 }
 
 void commitAllPatchPoints() {

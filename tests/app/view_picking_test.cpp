@@ -1095,4 +1095,22 @@ TEST_F(AnimLeverPresses, TheReleaseSnapsALeverMovedPartToTheGridWithAutoCapture)
   g_grid = savedGrid;
 }
 
+// A mode that finds the lever still on show (an animation left open, an aid not yet refreshed) gives
+// the lever neither the hover nor the press: the drag from its handle does not turn the part.
+TEST_F(AnimLeverPresses, InAnotherModeTheLeverOnShowTurnsNothing) {
+  for (int mode : {kPolyEditModeBit, kModellingModeBit, kSkeletonEditModeBit, kPaintModeBit}) {
+    SCOPED_TRACE(mode);
+    currentScene->mode.value = mode;
+    ASSERT_EQ(g_shownAid, g_animLever.get());
+    mouse(WindowEventKind::mouseMove, 100, 400);
+    mouse(WindowEventKind::mouseMove, 480, 240);
+    EXPECT_NE(g_partCageClue->hoverKind, 1) << "no lever handle under the mouse";
+    mouse(WindowEventKind::buttonDown, 480, 240);
+    EXPECT_NE(pickedNode, g_animLever.get());
+    mouse(WindowEventKind::mouseMove, 320, 120);
+    mouse(WindowEventKind::buttonUp, 320, 120);
+    EXPECT_EQ(body->rotation.value.angle, 0) << "the part did not turn";
+  }
+}
+
 }  // namespace
