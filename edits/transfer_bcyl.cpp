@@ -148,12 +148,6 @@ struct Renumbering {
   }
 };
 
-// The walks ask for a list's lines well ahead of the triangle in hand: they are seldom in the nearer
-// caches.
-void prefetchAhead(const S_Triangle* triangle) {
-  _mm_prefetch(reinterpret_cast<const char*>(triangle + 40), _MM_HINT_T0);
-}
-
 // One step of a run of the source's triangles whose three vertices all stay (leaving false) or all
 // leave for the destination (leaving true): the triangle at in is written to out with owner on every
 // corner and the vertices the table gives, the effect indices as they were. False, with nothing
@@ -186,24 +180,18 @@ bool renumberWhole(const S_Triangle& in, S_Triangle& out, PartHandle owner, cons
   const S_Triangle* in = data + t;
   const S_Triangle* const end = data + list.count;
   S_Triangle* out = data + stays;
-  for (; in != end; ++in, ++out) {
-    prefetchAhead(in);
+  for (; in != end; ++in, ++out)
     if (!renumberWhole<false>(*in, *out, source, table)) break;
-  }
   stays = int(out - data);
   return int(in - data);
 }
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
-// owned by the destination; returns where the run ends. The destination's storage is seldom in the
-// nearer caches either: its lines are asked for ahead too.
+// owned by the destination; returns where the run ends.
 const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out, PartHandle destination,
                           const Renumbering& table) {
-  for (; in != stop; ++in, ++out) {
-    prefetchAhead(in);
-    prefetchAhead(out);
+  for (; in != stop; ++in, ++out)
     if (!renumberWhole<true>(*in, *out, destination, table)) break;
-  }
   return in;
 }
 
