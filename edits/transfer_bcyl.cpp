@@ -149,39 +149,51 @@ struct Renumbering {
 };
 
 // One step of a run of the source's triangles whose three vertices all stay (leaving false) or all
-// leave for the destination (leaving true): the triangle at in is written to out with owner on every
-// corner and the vertices the table gives, the effect indices as they were. False, with nothing
-// written, for the first triangle that does not belong to the run. Everything is read before the
-// first store: out may be in. The owners are known, so only the effect indices are copied.
+// leave for the destination (leaving true, the destination's handle in owner): the triangle at in is
+// written to out with the vertices the table gives, and a leaving one with the destination on every
+// corner. False, with nothing written, for the first triangle that does not belong to the run.
+// Everything is read before the first store: out may be in.
+static_assert(sizeof(S_Triangle) == 36 && offsetof(S_Triangle, corners[2].effectIndex) == 32);
 template <bool leaving>
-bool renumberWhole(const S_Triangle& in, S_Triangle& out, PartHandle owner, const Renumbering& table) {
+bool renumberWhole(const S_Triangle& in, S_Triangle& out, const Renumbering& table, PartHandle owner = {}) {
   int n0, n1, n2;
   if (!table.corners(in, n0, n1, n2)) return false;
   if (leaving ? (n0 & n1 & n2) >= 0 : (n0 | n1 | n2) < 0) return false;
-  const int e0 = in.corners[0].effectIndex, e1 = in.corners[1].effectIndex, e2 = in.corners[2].effectIndex;
+  // The whole triangle goes over in three moves, then the changed fields over it.
+  const auto* from = reinterpret_cast<const char*>(in.corners);
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  const int last = in.corners[2].effectIndex;
+  auto* to = reinterpret_cast<char*>(out.corners);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+  out.corners[2].effectIndex = last;
   if (leaving) {
-    n0 = ~n0;
-    n1 = ~n1;
-    n2 = ~n2;
+    out.corners[0].owner = owner;
+    out.corners[0].vertex = ~n0;
+    out.corners[1].owner = owner;
+    out.corners[1].vertex = ~n1;
+    out.corners[2].owner = owner;
+    out.corners[2].vertex = ~n2;
+  } else {
+    out.corners[0].vertex = n0;
+    out.corners[1].vertex = n1;
+    out.corners[2].vertex = n2;
   }
-  out.corners[0] = {owner, n0, e0};
-  out.corners[1] = {owner, n1, e1};
-  out.corners[2] = {owner, n2, e2};
   return true;
 }
 
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
 // table's fields in locals: the loop's stores of ints could otherwise change them.
-[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, PartHandle source,
-                                     const Renumbering& renumbering) {
+[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   S_Triangle* const data = list.data;
   const S_Triangle* in = data + t;
   const S_Triangle* const end = data + list.count;
   S_Triangle* out = data + stays;
   for (; in != end; ++in, ++out)
-    if (!renumberWhole<false>(*in, *out, source, table)) break;
+    if (!renumberWhole<false>(*in, *out, table)) break;
   stays = int(out - data);
   return int(in - data);
 }
@@ -191,7 +203,7 @@ bool renumberWhole(const S_Triangle& in, S_Triangle& out, PartHandle owner, cons
 const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out, PartHandle destination,
                           const Renumbering& table) {
   for (; in != stop; ++in, ++out)
-    if (!renumberWhole<true>(*in, *out, destination, table)) break;
+    if (!renumberWhole<true>(*in, *out, table, destination)) break;
   return in;
 }
 
@@ -546,7 +558,7 @@ void TransferBCyl::renumberCorners(Art& from, Art& to) {
       // Runs of the source's own triangles keeping or losing all three vertices take the short ways.
       for (int runStart = -1; runStart != t;) {
         runStart = t;
-        t = keepRenumbered(list, t, stays, &from, renumbering);
+        t = keepRenumbered(list, t, stays, renumbering);
         if (destinationWalked) continue;
         const int end = moveWhole(list, t, to, renumbering);
         anyLeft = anyLeft || end != t;
