@@ -186,7 +186,8 @@ bool renumberWhole(const S_Triangle& in, S_Triangle& out, const Renumbering& tab
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
 // table's fields in locals: the loop's stores of ints could otherwise change them.
-[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+[[gnu::noinline]] int keepRenumbered(M_<S_Triangle>& list, int t, int& stays,
+                                     const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   S_Triangle* const data = list.data;
   const S_Triangle* in = data + t;
@@ -200,8 +201,8 @@ bool renumberWhole(const S_Triangle& in, S_Triangle& out, const Renumbering& tab
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
 // owned by the destination; returns where the run ends.
-const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out, PartHandle destination,
-                          const Renumbering& table) {
+const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
+                          PartHandle destination, const Renumbering& table) {
   for (; in != stop; ++in, ++out)
     if (!renumberWhole<true>(*in, *out, table, destination)) break;
   return in;
