@@ -136,11 +136,9 @@ struct Renumbering {
   // The new indices of a triangle's three corners when all three are the source's; false otherwise.
   bool corners(const S_Triangle& triangle, int& n0, int& n1, int& n2) const {
     const S_Corner* c = triangle.corners;
-    if (((c[0].owner.slot() ^ source) | (c[1].owner.slot() ^ source) | (c[2].owner.slot() ^ source)) != 0)
-      return false;
+    if (c[0].owner.slot() != source || c[1].owner.slot() != source || c[2].owner.slot() != source) return false;
     const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
-    const unsigned highest = v0 > v1 ? v0 : v1;
-    if ((highest > v2 ? highest : v2) >= vertices) return false;
+    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
     n0 = newIndex[v0];
     n1 = newIndex[v1];
     n2 = newIndex[v2];
