@@ -138,8 +138,7 @@ struct Renumbering {
     const S_Corner* c = triangle.corners;
     if (c[0].owner.slot() != source || c[1].owner.slot() != source || c[2].owner.slot() != source) return false;
     const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
-    const unsigned highest = v0 > v1 ? v0 : v1;
-    if ((highest > v2 ? highest : v2) >= vertices) return false;
+    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
     n0 = newIndex[v0];
     n1 = newIndex[v1];
     n2 = newIndex[v2];
@@ -147,40 +146,40 @@ struct Renumbering {
   }
 };
 
-// The walks ask for a list's lines well ahead of the triangle in hand: they are seldom in the nearer
-// caches.
-void prefetchAhead(const S_Triangle* triangle) {
-  _mm_prefetch(reinterpret_cast<const char*>(triangle + 40), _MM_HINT_T0);
+// One step of a run of the source's triangles whose three vertices all stay (leaving false) or all
+// leave for the destination (leaving true, the destination's handle in owner): the triangle at in is
+// written to out with the vertices the table gives, and a leaving one with the destination on every
+// corner. False, with nothing written, for the first triangle that does not belong to the run.
+// Everything is read before the first store: out may be in.
+static_assert(sizeof(S_Triangle) == 36 && offsetof(S_Triangle, corners[2].effectIndex) == 32);
+template <bool leaving>
+bool renumberWhole(const S_Triangle& in, S_Triangle& out, const Renumbering& table, PartHandle owner = {}) {
+  int n0, n1, n2;
+  if (!table.corners(in, n0, n1, n2)) return false;
+  if (leaving ? (n0 & n1 & n2) >= 0 : (n0 | n1 | n2) < 0) return false;
+  // The whole triangle goes over in three moves, then the changed fields over it.
+  const auto* from = reinterpret_cast<const char*>(in.corners);
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  const int last = in.corners[2].effectIndex;
+  auto* to = reinterpret_cast<char*>(out.corners);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+  out.corners[2].effectIndex = last;
+  if (leaving) {
+    out.corners[0].owner = owner;
+    out.corners[0].vertex = ~n0;
+    out.corners[1].owner = owner;
+    out.corners[1].vertex = ~n1;
+    out.corners[2].owner = owner;
+    out.corners[2].vertex = ~n2;
+  } else {
+    out.corners[0].vertex = n0;
+    out.corners[1].vertex = n1;
+    out.corners[2].vertex = n2;
+  }
+  return true;
 }
-
-// The walks below take a triangle as nine ints: owner, vertex and effect index of each corner in turn.
-static_assert(sizeof(S_Corner) == 12 && offsetof(S_Corner, owner) == 0 && offsetof(S_Corner, vertex) == 4 &&
-              offsetof(S_Corner, effectIndex) == 8 && sizeof(S_Triangle) == 36 && sizeof(PartHandle) == 4);
-
-// A triangle as loaded: its first eight ints in two vectors (o0 v0 e0 o1, v1 e1 o2 v2) and the last
-// (e2) apart, so that it is written with three stores.
-struct TriangleInts {
-  __m128i low, high;
-  int last;
-
-  explicit TriangleInts(const S_Triangle& triangle) {
-    const auto* ints = reinterpret_cast<const int*>(triangle.corners);
-    low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ints));
-    high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ints + 4));
-    last = ints[8];
-  }
-  void storeTo(S_Triangle& triangle) const {
-    auto* ints = reinterpret_cast<int*>(triangle.corners);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ints), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ints + 4), high);
-    ints[8] = last;
-  }
-  // Each lane keeps its value where keep is set and takes put's elsewhere (put is zero where keep is set).
-  void replace(__m128i keepLow, __m128i putLow, __m128i keepHigh, __m128i putHigh) {
-    low = _mm_or_si128(_mm_and_si128(low, keepLow), putLow);
-    high = _mm_or_si128(_mm_and_si128(high, keepHigh), putHigh);
-  }
-};
 
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
 // new indices; the first other triangle's index is returned. A call of its own, with the list's and the
@@ -192,39 +191,18 @@ struct TriangleInts {
   const S_Triangle* in = data + t;
   const S_Triangle* const end = data + list.count;
   S_Triangle* out = data + stays;
-  // The vertex lanes take the new indices; owners and effect indices stay.
-  const __m128i keepLow = _mm_setr_epi32(-1, 0, -1, -1), keepHigh = _mm_setr_epi32(0, -1, -1, 0);
-  for (; in != end; ++in, ++out) {
-    prefetchAhead(in);
-    int n0, n1, n2;
-    if (!table.corners(*in, n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    // The whole triangle is read before it is written: out may be in.
-    TriangleInts triangle(*in);
-    triangle.replace(keepLow, _mm_setr_epi32(0, n0, 0, 0), keepHigh, _mm_setr_epi32(n1, 0, 0, n2));
-    triangle.storeTo(*out);
-  }
+  for (; in != end; ++in, ++out)
+    if (!renumberWhole<false>(*in, *out, table)) break;
   stays = int(out - data);
   return int(in - data);
 }
 
 // From in up to stop, the source's triangles that lose all three vertices are written from out on,
-// owned by the destination; returns where the run ends. The destination's storage is seldom in the
-// nearer caches either: its lines are asked for ahead too.
+// owned by the destination; returns where the run ends.
 const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triangle* out,
-                          std::uint32_t destination, const Renumbering& table) {
-  const int owner = int(destination);
-  // Only the effect indices stay.
-  const __m128i keepLow = _mm_setr_epi32(0, 0, -1, 0), keepHigh = _mm_setr_epi32(0, -1, 0, 0);
-  for (; in != stop; ++in, ++out) {
-    prefetchAhead(in);
-    prefetchAhead(out);
-    int n0, n1, n2;
-    if (!table.corners(*in, n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    TriangleInts triangle(*in);
-    triangle.replace(keepLow, _mm_setr_epi32(owner, ~n0, 0, owner), keepHigh,
-                     _mm_setr_epi32(~n1, 0, owner, ~n2));
-    triangle.storeTo(*out);
-  }
+                          PartHandle destination, const Renumbering& table) {
+  for (; in != stop; ++in, ++out)
+    if (!renumberWhole<true>(*in, *out, table, destination)) break;
   return in;
 }
 
@@ -234,6 +212,7 @@ const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triang
 [[gnu::noinline]] int moveWhole(const M_<S_Triangle>& list, int t, Art& destination,
                                 const Renumbering& renumbering) {
   const Renumbering table = renumbering;
+  const PartHandle owner = &destination;
   const S_Triangle* in = list.data + t;
   const S_Triangle* const end = list.data + list.count;
   M_<S_Triangle>& into = destination.triangles;
@@ -244,7 +223,7 @@ const S_Triangle* moveRun(const S_Triangle* in, const S_Triangle* stop, S_Triang
     }
     S_Triangle* const out = into.data + into.count;
     const S_Triangle* const stop = in + std::min(end - in, std::ptrdiff_t(into.capacity) - into.count);
-    const S_Triangle* const runEnd = moveRun(in, stop, out, destination.partSlot(), table);
+    const S_Triangle* const runEnd = moveRun(in, stop, out, owner, table);
     into.count += int(runEnd - in);
     filled = runEnd == stop;
     in = runEnd;

@@ -264,10 +264,10 @@ TEST_F(CylinderTransfer, TheSelectionMatchesAPointByPointScan) {
   }
 }
 
-// A grid of 100 x 100 vertices whose lower rows move: every triangle keeps its corners' positions in
-// order, the source keeps the others in order, and the destination gains the whole-moved ones in the
-// source's order after its own, its list grown as appending would grow it. The selection in rising
-// index order, in one run or many, and the same vertices listed the other way round.
+// A grid of 100 x 100 vertices whose lower rows move: every triangle keeps its corners' positions and
+// effect indices in order, the source keeps the others in order, and the destination gains the whole-moved
+// ones in the source's order after its own, its list grown as appending would grow it. The selection in
+// rising index order, in one run or many, and the same vertices listed the other way round.
 TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheListsOrder) {
   struct Case {
     const char* name;
@@ -290,6 +290,8 @@ TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheLists
         addOwnTriangle(from, a, a + side + 1, a + side);
       }
     addOwnTriangle(to, 0, 1, 2);
+    for (int t = 0; t < from.triangles.count; ++t)
+      for (int k = 0; k < 3; ++k) from.triangles.data[t].corners[k].effectIndex = 3 * t + k;
     grid.model->rebuildParts();
     grid.model->rebuildVertexUserLists();
 
@@ -308,6 +310,13 @@ TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheLists
         points.push_back(corner.owner->coord.value[unsigned(corner.vertex)]);
       return points;
     };
+    const auto effects = [](const M_<S_Triangle>& triangles) {
+      std::vector<int> indices;
+      for (const S_Triangle& t : triangles)
+        for (const S_Corner& corner : t.corners) indices.push_back(corner.effectIndex);
+      return indices;
+    };
+    std::vector<int> keptEffects, movedEffects = effects(to.triangles);
     std::vector<Vec3<float>> keptCorners, movedCorners = corners(to.triangles[0u]), keptPoints,
                                           movedPoints = {point(to, 0), point(to, 1), point(to, 2)};
     M_<S_Triangle> grown = to.triangles;
@@ -317,6 +326,8 @@ TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheLists
       const std::vector<Vec3<float>> points = corners(t);
       (whole ? movedCorners : keptCorners)
           .insert((whole ? movedCorners : keptCorners).end(), points.begin(), points.end());
+      for (const S_Corner& corner : t.corners)
+        (whole ? movedEffects : keptEffects).push_back(corner.effectIndex);
       if (whole) grown.append(t);
     }
     for (int v = 0; v < from.vertexCount(); ++v)
@@ -341,6 +352,8 @@ TEST_F(CylinderTransfer, AGridsTrianglesKeepTheirCornersAndOrderWhateverTheLists
     };
     EXPECT_TRUE(listed(from) == keptCorners);
     EXPECT_TRUE(listed(to) == movedCorners);
+    EXPECT_TRUE(effects(from.triangles) == keptEffects);
+    EXPECT_TRUE(effects(to.triangles) == movedEffects);
     EXPECT_TRUE(std::vector<Vec3<float>>(from.coord.value.begin(), from.coord.value.end()) == keptPoints);
     EXPECT_TRUE(std::vector<Vec3<float>>(to.coord.value.begin(), to.coord.value.end()) == movedPoints);
     EXPECT_EQ(from.triangles.capacity, sourceCapacity);
