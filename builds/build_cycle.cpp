@@ -64,7 +64,7 @@ void runCycleSteps(Quiltex& model) {
     runBuildList(model.build.value);
     if (model.animCPActive) model.refreshSelectedPartAid();
   } catch (...) {
-    reportBuildCycleException(buildCycleExceptionText());
+    reportBuildCycleException();
   }
 }
 

@@ -1,5 +1,5 @@
-// The report of a failed build cycle: the thrown type's text by the cycle's table, shown in a message
-// box and appended to the debug log.
+// The report of a failed build cycle: the model's own message for what it refused, else the thrown
+// type's text by the cycle's table, shown in a message box and appended to the debug log.
 
 #include "model/build_cycle_report.h"
 
@@ -64,16 +64,24 @@ String buildCycleExceptionText() {
     return String("Exception in non class function");
   } catch (void*) {
     return String("void");
-  } catch (const ModelError& error) {
-    appendDebugLog(error.message);
-    return String("...");
   } catch (...) {
     return String("...");
   }
 }
 
-void reportBuildCycleException(const String& typeText) {
-  const String message = String("Error in build cycle!\n") + typeText + " Exception";
+String buildCycleErrorMessage() {
+  const String heading("Error in build cycle!\n");
+  try {
+    throw;
+  } catch (const ModelError& error) {
+    return heading + error.message;
+  } catch (...) {
+    return heading + buildCycleExceptionText() + " Exception";
+  }
+}
+
+void reportBuildCycleException() {
+  const String message = buildCycleErrorMessage();
   showMessage(message.text(), messageOk | messageIconExclamation);
   appendDebugLog(message);
 }

@@ -414,6 +414,9 @@ void finishExtrusion(Quiltex& model) {
   model.clearSyncedPatchParts();
   tessellateModelPatches(model);
   if (model.autoJoin.value) joinCloseVerticesOfAllShownParts(model);
+  // The cage is whole only now (the tube's faces, the twins linked): the patches are derived from it
+  // once more, or the rim's corners would stay where the carving left them until the next edit.
+  rebuildModelPatches(model);
   markModelChanged(model);
   refreshSelectedVisualAid();
 }

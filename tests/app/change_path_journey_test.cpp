@@ -1169,4 +1169,21 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
+// A model whose build cannot colour its part: opening it tells, in the message box and the log,
+// which build and part and what is missing, not only what kind of object was thrown; the rest of
+// the scene still draws.
+TEST_F(ChangePathJourney, ABuildThatCannotColourItsPartIsReportedInItsOwnWords) {
+  start("#QLTX V3.007\n"
+        "DEF Lump Quiltex { bnspe FALSE effect MonoColorEffect {} skeleton [ DEF Body Part {} ] "
+        "build [ DEF Smooth Subdivision { point [0 0 0, .4 0 0, 0 .4 0, .4 .4 0] coordIndex [0 1 3 2] "
+        "part USE Body } ] }\n");
+  ASSERT_FALSE(messages.requests().empty()) << "the failed build is reported";
+  const std::string report = messages.requests().front().text;
+  EXPECT_EQ(report.rfind("Error in build cycle!\n", 0), 0u) << report;
+  EXPECT_NE(report.find("Subdivision Smooth: part Body has neither a ColorEffect nor a TextureEffect"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("... Exception"), std::string::npos) << report;
+}
+
 }  // namespace

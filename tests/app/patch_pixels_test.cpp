@@ -565,4 +565,39 @@ TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole
     for (int x = 0; x < kSize; ++x) dark += colorNear(pixels[size_t(y * kSize + x)], {0, 0, 0}, 40);
   EXPECT_EQ(dark, 0) << "pixels above the hole drawn dark";
 }
+
+// A converted rectangle extruded at column 1 of the middle row (the cap reaches the outline) or in
+// the middle: the frame after the press shows the settled model. A further re-derivation of the
+// patches from the cage, which any later edit runs, moves no point and changes no pixel. The rim's
+// corners used to stay where the carving left them until that next re-derivation.
+class SettledExtrusion : public ExtrudedRectangleFile {};
+
+TEST_P(SettledExtrusion, AFurtherRederivationMovesNoPointAndChangesNoPixel) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + GetParam()});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft);
+  closeWindow(nodeControlPanel.get());
+  closeWindow(g_modeToolBar.get());
+  setFrontViewOrientation();
+  currentScene->viewScale = {1.5f, 1.5f, 1.5f};
+  runUpdateStep();  // the frame after the press
+  const std::vector<Vec3<float>> shown = patchPoints();
+  const std::vector<uint32_t> drawn = frame();
+
+  markPatchesRederived(*rectangle.sheet);
+  runUpdateStep();
+  const std::vector<Vec3<float>> again = patchPoints();
+  ASSERT_EQ(again.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_NEAR(again[i].x, shown[i].x, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(again[i].y, shown[i].y, 1e-5f) << "patch point " << i;
+    EXPECT_NEAR(again[i].z, shown[i].z, 1e-5f) << "patch point " << i;
+  }
+  EXPECT_TRUE(frame() == drawn) << "the picture changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(CapColumns, SettledExtrusion, ::testing::Values(1, 3));
 }  // namespace

@@ -127,9 +127,22 @@ TEST_F(BuildCycle, TheExceptionTableNamesEachThrownType) {
   EXPECT_EQ(textOf([&] { throw 7; }), "Exception in non class function");
   EXPECT_EQ(textOf([&] { table[0u]; }), "void");
   EXPECT_EQ(textOf([&] { throw UnsupportedOperation{}; }), "...");
-  const int logStart = debugLogLines().count;
-  EXPECT_EQ(textOf([&] { throw ModelError{String("part p: vertex 9 is outside")}; }), "...");
-  EXPECT_STREQ(debugLogLines()[unsigned(logStart)].text(), "part p: vertex 9 is outside");
+}
+
+// What the model refused is told in its own words (which build or part, and what is wrong); the
+// other thrown types by the table.
+TEST_F(BuildCycle, TheReportTellsWhatTheModelRefusedAndElseTheThrownType) {
+  const auto reportOf = [](auto throwing) {
+    try {
+      throwing();
+    } catch (...) {
+      return std::string(buildCycleErrorMessage().text());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(reportOf([] { throw ModelError{String("part p: vertex 9 is outside its 4 points")}; }),
+            "Error in build cycle!\npart p: vertex 9 is outside its 4 points");
+  EXPECT_EQ(reportOf([] { throw 7; }), "Error in build cycle!\nException in non class function Exception");
 }
 
 TEST_F(BuildCycle, ThrowsBeforeTheReplayReachTheCallerAfterTheCycleEnds) {

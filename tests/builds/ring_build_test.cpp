@@ -134,7 +134,7 @@ TEST_F(RingBuilds, WhatCannotBeBuiltIsReported) {
     const char* report;
   };
   for (const Case& c : {Case{"a location short", false, 1, "M_Vec3f Exception"},
-                        Case{"no colours", true, 2, "... Exception"}}) {
+                        Case{"no colours", true, 2, ": part body has no ColorEffect to colour its rings"}}) {
     SCOPED_TRACE(c.what);
     messages = RecordingMessageSink();
     Ptr<TextureEffect> texture = new TextureEffect();

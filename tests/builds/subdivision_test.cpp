@@ -105,7 +105,8 @@ TEST_F(SubdivisionBuild, WhatCannotBeBuiltIsReportedAndTheModelStaysUsable) {
   };
   for (const Case& c : {Case{"index past the points", M_<int>{0, 1, 2, 8}, true, "M_Vec3f Exception"},
                         Case{"incomplete quad", M_<int>{0, 1, 3, 2, 5}, true, "M_Int Exception"},
-                        Case{"no colour or texture", M_<int>{0, 1, 3, 2}, false, "... Exception"}}) {
+                        Case{"no colour or texture", M_<int>{0, 1, 3, 2}, false,
+                             "has neither a ColorEffect nor a TextureEffect to colour its corners"}}) {
     SCOPED_TRACE(c.what);
     messages = RecordingMessageSink();
     model->effect.set(c.withEffect ? colours.get() : nullptr);
