@@ -51,7 +51,12 @@ void joinAfterQuestion() {
 void openJoinedWorld(OpenNetFile& settings, int sessionPort) {
   joinedWithServer = true;
   Ptr<OpenNetFile> loginSettings(&settings);
-  joinedWorld().afterLoad = [loginSettings, sessionPort] { sendLogin(*loginSettings, sessionPort); };
+  // The open scene becomes a joined world only once the world has replaced it: a world that does
+  // not download or read leaves the user's own scene, which saves and exports as before.
+  joinedWorld().afterLoad = [loginSettings, sessionPort] {
+    g_multiUserJoined = true;
+    sendLogin(*loginSettings, sessionPort);
+  };
   joinedWorld().openUrl(currentWorldUrl);
 }
 
@@ -111,7 +116,10 @@ void joinWorld(OpenNetFile& settings, int sessionPort) {
   keepFirstWord(settings.worldUrl.value);
   String scriptUrl;
   currentWorldUrl = String();
-  if (!serverScriptUrl(settings.worldUrl.value, scriptUrl, currentWorldUrl)) return;
+  if (!serverScriptUrl(settings.worldUrl.value, scriptUrl, currentWorldUrl)) {
+    showMessage("please give the address of a world to join", messageOk | messageIconInformation);
+    return;
+  }
   if (dotted) {
     currentWorldUrl = settings.worldUrl.value;
   } else {
@@ -122,7 +130,6 @@ void joinWorld(OpenNetFile& settings, int sessionPort) {
     askServerScriptForHost(scriptUrl);
   }
   openJoinedWorld(settings, sessionPort);
-  g_multiUserJoined = true;
 }
 
 bool connectSession(int port) {

@@ -20,9 +20,10 @@ WorldDownload& joinedWorld();
 // The go button: closes a running session, then joins (after the question when needed).
 void pressGoButton(OpenNetFile& settings);
 
-// The join command. Stops with a message when no nickname is given, and without one when the
-// world address is empty or starts with "/http://". A host the server script names is taken only
-// when it is a host name or address.
+// The join command. Stops with a message when no nickname is given, or when the world address
+// is empty or starts with "/http://". A host the server script names is taken only when it is a
+// host name or address. The scene counts as a joined world (g_multiUserJoined) once the
+// downloaded world has replaced it.
 void joinWorld(OpenNetFile& settings, int sessionPort = kSessionPort);
 
 // A world address made of a server base, a '/' and a complete address starting "http://" names

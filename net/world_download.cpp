@@ -65,6 +65,7 @@ bool WorldDownload::openUrl(const String& url) {
     appendDebugLog("*Scene::openUrl failed!*");
     return false;
   }
+  walkModeBefore_ = g_walkMode;
   g_walkMode = true;
   resizeDownloadQue(0);
   addPendingDownload(this);
@@ -74,6 +75,7 @@ bool WorldDownload::openUrl(const String& url) {
 bool WorldDownload::downloadStep() {
   if (!transfer_.step()) return false;
   if (!transfer_.succeeded()) {
+    g_walkMode = walkModeBefore_;
     showMessage(std::string("failed to download ") + url_.text(), messageOk | messageIconExclamation);
     return true;
   }
@@ -88,6 +90,7 @@ void WorldDownload::loadWorld(const std::vector<char>& bytes) {
   const bool read =
       downloadedText(bytes, text, error, internetSession().maxBytes()) && loadSceneText(text, error);
   if (!read) {
+    g_walkMode = walkModeBefore_;
     const String message = url_ + " could not be read: " + error;
     appendDebugLog(message);
     showMessage(message.text(), messageOk | messageIconExclamation);

@@ -2,7 +2,7 @@
 
 // A world opened by its address: downloaded a block per frame at the head of the download
 // queue, read from memory (plain or gzip) into a new scene, which replaces the open one only
-// when the whole world read.
+// when the whole world read. A world that does not arrive leaves the walk mode as it found it.
 
 #include <functional>
 #include <vector>
@@ -33,4 +33,5 @@ class WorldDownload : public Download {
 
   UrlTransfer transfer_;
   String url_;
+  bool walkModeBefore_ = false;  // what a world that does not arrive gives back to the shown scene
 };

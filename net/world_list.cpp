@@ -239,6 +239,7 @@ bool prepareServerAddress(String& serverUrl) {
     multiUserServerAddress = serverUrl;
     return true;
   }
+  if (!serverUrl.length()) return false;  // no server given: nothing to turn into an address
   if (!viewOf(serverUrl).starts_with("http://")) serverUrl = String("http://") + serverUrl;
   if (viewOf(serverUrl).ends_with('/')) serverUrl = serverUrl.substring(0, unsigned(serverUrl.length() - 1));
   return false;

@@ -32,7 +32,7 @@ bool isDottedAddress(const String& text);
 // Normalises the server setting in place. A dotted address becomes the session host
 // (multiUserServerAddress, called sessionHost elsewhere) and the answer is true; anything else
 // gets "http://" in front unless it starts with it, loses one trailing '/', and the answer is
-// false.
+// false; an empty setting stays empty.
 bool prepareServerAddress(String& serverUrl);
 
 // One blocking HTTP GET of url ("http://host[:port]/path"; port 80 when none is given) on a

@@ -182,6 +182,30 @@ TEST_F(JoinTest, JoinsThatStopBeforeOpeningAnything) {
   }
 }
 
+// A join with no server to reach: the user is told, the settings keep what was typed, and the own
+// scene stays an ordinary scene (saved as, exported, asked about before it is closed).
+TEST_F(JoinTest, AJoinWithNothingToReachIsToldAndLeavesTheOwnSceneAsItWas) {
+  struct Case {
+    std::string worldUrl, serverUrl, message;
+  } cases[] = {
+      {"", "", "please give the address of a world to join"},
+      {server_.url("/worlds/missing.qltx"), "", "failed to download " + server_.url("/worlds/missing.qltx")},
+      {server_.url("/worlds/missing.qltx"), "127.0.0.1", "failed to download " + server_.url("/worlds/missing.qltx")},
+  };
+  for (const Case& c : cases) {
+    for (int press = 0; press < 2; ++press) {
+      sink_ = RecordingMessageSink();
+      join(c.worldUrl, c.serverUrl);
+      ASSERT_EQ(sink_.requests().size(), 1u) << c.worldUrl << " press " << press;
+      EXPECT_EQ(sink_.requests()[0].text, c.message);
+      EXPECT_STREQ(settings_->serverUrl.value.text(), c.serverUrl.c_str()) << c.worldUrl;
+      EXPECT_EQ(currentScene.get(), openScene_.get()) << c.worldUrl;
+      EXPECT_FALSE(g_multiUserJoined) << c.worldUrl;
+      EXPECT_FALSE(g_walkMode) << c.worldUrl;
+    }
+  }
+}
+
 TEST(ServerScriptUrl, SplitsAServerBaseFromAnEmbeddedWorldAddress) {
   struct Case {
     const char* worldUrl;
