@@ -14,7 +14,16 @@
 // off each thread's control block, which is part of the thread's TLS range that the check reads, so
 // what a block points to stays reachable and no leak goes unseen.
 
+// gcc names an AddressSanitizer build with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZED_BUILD 1
+#endif
+#endif
+
+#if defined(ADDRESS_SANITIZED_BUILD)
 extern "C" const char* __lsan_default_options() {
   return "intercept_tls_get_addr=0";
 }
