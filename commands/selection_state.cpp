@@ -230,6 +230,19 @@ void markAllModelsChanged() {
     if (auto* model = dynamic_cast<Quiltex*>(rowNode(row))) model->meshDirty = true;
 }
 
+namespace {
+
+// A creation tool put away takes its panel with it, as its done button does: a "done" left on show
+// would promise what the view's clicks no longer make, and the panel's buttons would reach for the
+// lathe or line the tool has let go of (after an undo, a node of the scene that was replaced).
+void closePanelsOfRunningCreationTools() {
+  if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
+  if (latheInProgress()) closePanelShowingNode(g_creationTools.addLathe.get());
+  if (armedTools.nurbsLineClicks || nurbsLineInProgress()) closePanelShowingNode(g_creationTools.addNurbsLine.get());
+}
+
+}  // namespace
+
 bool clearEditState() {
   g_currentDrag = nullptr;
   dragTarget = Ptr<Node>();
@@ -242,9 +255,7 @@ bool clearEditState() {
   const bool toolRunning =
       lineDeletion.state != 0 || latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
   lineDeletion = LineDeletion();
-  // The bone tool put away takes its panel with it, as its done button does: a "done" left on show
-  // would promise bones that the view's clicks no longer add.
-  if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
+  closePanelsOfRunningCreationTools();
   resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;
