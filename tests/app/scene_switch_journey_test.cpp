@@ -206,17 +206,24 @@ TEST_F(CreationToolJourney, UndoPutsTheLatheToolAwayWithItsPanel) {
   EXPECT_FALSE(panelShowing(&addLatheTool()));
 }
 
-// The line tool shows its panel when armed (its first click gives the panel to the line); a Ctrl Z
-// before that click puts the tool away, panel and all, so no palette or done is left on show for a
-// tool that builds nothing.
-TEST_F(CreationToolJourney, UndoPutsTheArmedLineToolAwayWithItsPanel) {
-  click(toolBarButton(*g_modeToolBar, "addNurbsLine"));
-  ASSERT_EQ(addNurbsLineTool().state, 1) << "the tool armed";
-  ASSERT_TRUE(panelShowing(&addNurbsLineTool())) << "the armed tool's panel";
+// The line tools show their panels when armed (the first click of the NURBS line tool gives the
+// panel to its line); a Ctrl Z before that puts the tool away, panel and all, so no palette or done
+// is left on show for a tool that builds nothing.
+TEST_F(CreationToolJourney, UndoPutsAnArmedLineToolAwayWithItsPanel) {
+  const auto shownToolType = [] {
+    return nodeControlPanel && isWindowOpen(nodeControlPanel.get()) && nodeControlPanel->shownNode
+               ? nodeControlPanel->shownNode->typeId()
+               : -1;
+  };
+  for (const auto& [command, type] : {std::pair{"addNurbsLine", NodeTypeId::AddNurbsLine},
+                                      std::pair{"drawNurbsLine", NodeTypeId::DrawNurbsLine}}) {
+    click(toolBarButton(*g_modeToolBar, command));
+    ASSERT_EQ(shownToolType(), int(type)) << "the armed tool's panel: " << command;
 
-  ctrlKey('Z');
-  EXPECT_EQ(addNurbsLineTool().state, 0) << "the tool put away";
-  EXPECT_FALSE(panelShowing(&addNurbsLineTool())) << "its panel with it";
+    ctrlKey('Z');
+    EXPECT_NE(shownToolType(), int(type)) << "the tool put away, its panel with it: " << command;
+  }
+  EXPECT_EQ(addNurbsLineTool().state, 0);
 }
 
 // The panel's own pixels, and the same panel painted afresh: equal when it shows what it holds now.
