@@ -393,6 +393,7 @@ void newScene() {
   rebuildSceneTreeList();
   scene.selLine.set(3);
   scene.scroll.set(0);
+  takeNewSceneColours(scene);
   scene.setViewState(kHomeModeBit | kMirrorObjectModeBit | kBackfaceSelectModeBit | kBrushFollowModeBit, 1,
                      Vec3<float>{0, 0, 0}, kStartViewRotation);
   viewDetached = 0;

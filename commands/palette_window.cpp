@@ -7,6 +7,7 @@
 #include "model/art.h"
 #include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
+#include "ui/control_panel.h"
 #include "ui/panel_editors.h"
 #include "ui/window_stack.h"
 
@@ -237,7 +238,7 @@ bool clickOwnershipGroup(PaletteCP& window, Art& part, int x, int y) {
     return false;
   window.selectedColumn = across / kSwatchStepX;
   loadGroupIntoPalette(window, part);
-  window.paint();
+  paintControlPanels();  // the palette window among the panels that show its colour
   return true;
 }
 
@@ -270,6 +271,7 @@ bool clickColorPalette(PaletteCP& window, int x, int y) {
     return false;
   }
   stopTextEditing(window);
-  window.paint();
+  // The palette window among the panels that show its colour (the colour picker's node panel).
+  paintControlPanels();
   return true;
 }

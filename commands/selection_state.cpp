@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -21,6 +22,7 @@
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/window_stack.h"
 #include "view/control_line_deletion.h"
 #include "view/edit_drag_state.h"
 #include "view/line_drawing_stroke.h"
@@ -230,6 +232,29 @@ void markAllModelsChanged() {
     if (auto* model = dynamic_cast<Quiltex*>(rowNode(row))) model->meshDirty = true;
 }
 
+namespace {
+
+// The freehand line tool's node belongs to the modelling commands: its panel is known by its type.
+void closePanelShowingDrawnLineTool() {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
+    if (panel && panel->shownNode && panel->shownNode->typeId() == int(NodeTypeId::DrawNurbsLine))
+      return closePanelShowingNode(panel->shownNode.get());
+  }
+}
+
+// A creation tool put away takes its panel with it, as its done button does: a "done" left on show
+// would promise what the view's clicks no longer make, and the panel's buttons would reach for the
+// lathe or line the tool has let go of (after an undo, a node of the scene that was replaced).
+void closePanelsOfRunningCreationTools() {
+  if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
+  if (latheInProgress()) closePanelShowingNode(g_creationTools.addLathe.get());
+  if (armedTools.nurbsLineClicks || nurbsLineInProgress()) closePanelShowingNode(g_creationTools.addNurbsLine.get());
+  if (armedTools.drawnStroke || drawNurbsLineToolState() != 0) closePanelShowingDrawnLineTool();
+}
+
+}  // namespace
+
 bool clearEditState() {
   g_currentDrag = nullptr;
   dragTarget = Ptr<Node>();
@@ -242,9 +267,7 @@ bool clearEditState() {
   const bool toolRunning =
       lineDeletion.state != 0 || latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
   lineDeletion = LineDeletion();
-  // The bone tool put away takes its panel with it, as its done button does: a "done" left on show
-  // would promise bones that the view's clicks no longer add.
-  if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
+  closePanelsOfRunningCreationTools();
   resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;

@@ -228,11 +228,13 @@ M_<Ptr<Node>>* childrenOf(Node* node) {
 }
 
 // A new scene that keeps the open scene's settings and view, with no children,
-// no window state and version 0.
+// no window state and version 0. Its colours are a new scene's: the file's own Background or
+// stored colours set them, else it shows none of the open scene's.
 Ptr<Scene> newSceneLike(Scene* open) {
   Ptr<Scene> scene = new Scene();
   if (!open) return scene;
   scene->copyFieldValuesQuiet(*open);
+  takeNewSceneColours(*scene);
   // Released, not cut: the open scene's nodes must not outlive it in the slots past the end.
   scene->children.value.releaseStorage();
   scene->fieldOfView = open->fieldOfView;
@@ -268,6 +270,12 @@ bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
 }
 
 }  // namespace
+
+void takeNewSceneColours(Scene& scene) {
+  const Scene fresh;
+  scene.backgroundColor.value = fresh.backgroundColor.value;
+  scene.scene3DFontColor.value = fresh.scene3DFontColor.value;
+}
 
 bool checkSceneHeader(const String& text, int& pos, float* version) {
   const char* s = text.text();

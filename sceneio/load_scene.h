@@ -41,6 +41,10 @@ bool checkSceneHeader(const String& text, int& pos, float* version = nullptr);
 // scene's types are its own, and the type table holds only the built-in types and the open scene's.
 void forgetSceneProtoTypes();
 
+// The background and the view's text go back to a new scene's colours: a scene started afresh, or
+// read from a file that stores neither, shows no colour of the scene before it.
+void takeNewSceneColours(Scene& scene);
+
 // Reads the file into a new scene and makes it the open one. The PROTO types of the scene it
 // replaces go with it. On failure
 // answers false with the message in error, and nothing has changed.
