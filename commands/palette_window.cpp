@@ -7,8 +7,10 @@
 #include "model/art.h"
 #include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
+#include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/panel_editors.h"
+#include "ui/tool_bar.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -57,9 +59,20 @@ void moveButton(FieldButton& button, int x, int y) {
   button.y = y;
 }
 
+// The face's top edge: its usual place, unless the window would there cover the mode tool bar (the
+// paint tools' buttons) or run past the bottom of a short main window; then it sits just above them,
+// but never over the main tool bar.
+int faceTop(int height) {
+  int bottom = mainClientHeight();
+  if (g_modeToolBar && g_modeToolBar->y + g_modeToolBar->height > kPaletteWindowY)
+    bottom = std::min(bottom, g_modeToolBar->y);
+  const int highest = mainToolBar ? mainToolBar->y + mainToolBar->height : 0;
+  return std::max(highest, std::min(kPaletteWindowY, bottom - height));
+}
+
 void startFace(PaletteCP& window, int width, int height) {
   window.x = kPaletteWindowX;
-  window.y = kPaletteWindowY;
+  window.y = faceTop(height);
   window.resize(width, height);
   window.selectedColumn = window.selectedRow = 0;
   window.bottomRow = false;

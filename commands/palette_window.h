@@ -33,9 +33,11 @@ class PaletteCP : public ControlPanel {
   bool bottomRow = false;
 };
 
-// Window-local layout of both faces.
+// Where both faces open; a main window too short for the face below y 500 and above the mode tool
+// bar gets it higher up.
 inline constexpr int kPaletteWindowX = 0;
 inline constexpr int kPaletteWindowY = 500;
+// Window-local layout of both faces.
 inline constexpr int kSwatchLeft = 10;
 inline constexpr int kSwatchTop = 56;
 inline constexpr int kSwatchStepX = 25;

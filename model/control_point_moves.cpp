@@ -30,7 +30,9 @@ void evaluatePatchVertexRun(Art& part, NurbsPatch* patch, int begin, int end) {
 void Quiltex::evaluatePatchVertices() {
   for (Art* part : flatParts) {
     if (part->typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
-    part->coord.value.resize(part->uvCoord.value.count);
+    // The patch vertices come first; those after them (a mesh the file gave the part, vertices an
+    // edit added) belong to no patch and stay where they are.
+    if (part->coord.value.count < part->uvCoord.value.count) part->coord.value.resize(part->uvCoord.value.count);
     forEachPatchVertexRun(*part, [&](NurbsPatch* patch, int begin, int end) {
       evaluatePatchVertexRun(*part, patch, begin, end);
     });

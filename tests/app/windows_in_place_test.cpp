@@ -2,7 +2,7 @@
 // the animation panel's buttons show their pictures before any hover, menus open inside the window with
 // their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
 // OK button's tool tip leaves the message readable; a scene that keeps no selection opens with its
-// part's name on the part's own row.
+// part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,13 @@
 
 #include "app/editor_commands.h"
 #include "commands/anim_control_panel.h"
+#include "commands/palette.h"
+#include "commands/palette_window.h"
 #include "core/global_lists.h"
+#include "nodes/paint_tools.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
+#include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/node_bar.h"
@@ -195,6 +199,35 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
   };
   EXPECT_EQ(inkOnRow(0, 0), 0) << "the scene's row has no name";
   EXPECT_GT(inkOnRow(2, 2), 40) << "the part's row shows \"sheet\"";
+}
+
+// In paint mode on the program's usual 1280 x 720 window, the colour palette that Ctrl P opens
+// stays whole inside the window and leaves every paint tool's button reachable: a press on the fill
+// button reaches the tool bar and shows the Fill tool.
+TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
+  start();
+  ASSERT_EQ(g_mainWindow->clientHeight(), 720);
+  clickMainToolBar("setPaintMode");
+  sendMouse(WindowEventKind::mouseMove, 600, 300);
+  sendCtrlKey('P');
+  runLoopFor(0.1);
+  PaletteCP* palette = findPaletteWindow();
+  ASSERT_TRUE(palette);
+  EXPECT_TRUE(insideClient(*palette)) << "palette at " << palette->y << ", " << palette->height << " high";
+  ASSERT_EQ(g_modeToolBar->buttons, &paintToolButtons);
+  for (const Ptr<Button>& button : paintToolButtons) {
+    const int x = g_modeToolBar->x + button->x + button->width / 2;
+    const int y = g_modeToolBar->y + button->y + button->height / 2;
+    EXPECT_FALSE(palette->contains(x, y)) << "a paint tool's button under the palette at " << x << ", " << y;
+  }
+  for (const Ptr<Button>& entry : paintToolButtons) {
+    auto* button = dynamic_cast<SingleButton*>(entry.get());
+    if (!button || !button->commandName || std::string(button->commandName) != "openFill") continue;
+    click(g_modeToolBar->x + button->x + button->width / 2, g_modeToolBar->y + button->y + button->height / 2);
+  }
+  ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
+  EXPECT_TRUE(dynamic_cast<Fill*>(nodeControlPanel->shownNode.get())) << "the fill button was reached";
+  EXPECT_TRUE(findPaletteWindow()) << "the palette stays open";
 }
 
 }  // namespace

@@ -210,6 +210,25 @@ TEST_F(ModelFiles, AModelWithoutAColourEffectKeepsItsImmediateTriangles) {
   EXPECT_EQ(firstModel()->flatParts[0u]->triangles.count, 1);
 }
 
+// A current model keeps its meshes, so a Part may hold vertices of its own after those its patches
+// make (here none): they stay through the rebuild that follows the load, and so does the triangle
+// that uses them.
+TEST_F(ModelFiles, APartsOwnVerticesInAMeshKeepingModelStayWithItsTriangles) {
+  const int logStart = debugLogLines().count;
+  loadModel(
+      "#QLTX V 3.007\nQuiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {} skeleton DEF P Part {\n"
+      "color [ 1 0 0 0 1 0 0 0 1] coord [0 0 0, 1 0 0, 0 1 0] } }\n");
+  Quiltex& model = *firstModel();
+  ASSERT_TRUE(model.bnspe.value);
+  ASSERT_EQ(model.flatParts.count, 1);
+  EXPECT_EQ(meshOf(model), "P part coords 0,0,0 1,0,0 0,1,0 triangles ( P:0=1,0,0 P:1=0,1,0 P:2=0,0,1) patch vertices 0\n");
+  for (int i = logStart; i < debugLogLines().count; ++i)
+    EXPECT_EQ(std::string(debugLogLines()[i].text()).find("outside"), std::string::npos) << debugLogLines()[i].text();
+  const std::string text = saveLoadSave();
+  EXPECT_TRUE(contains(text, "\ncoordIndex [0 1 2]\n")) << text;
+  EXPECT_EQ(firstModel()->flatParts[0u]->triangles.count, 1);
+}
+
 TEST_F(ModelFiles, ABadEffectIndexFailsTheSaveAndWritesNothing) {
   loadModel(kColouredParts);
   Quiltex& model = *firstModel();
