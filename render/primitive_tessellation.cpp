@@ -315,11 +315,14 @@ void tessellateBox(Effect& effect, const Vec3<float>& size, Mesh& mesh) {
     stem.xDistance.set(M_<float>{1.0f});
     stem.yDistance.set(M_<float>{1.0f});
     stem.uWrap.set(false);
+    // The face is laid out from x = 0 so that a texture mapper's flat projection spans the image once
+    // across it; the Place below centres it.
+    stem.xCentred.set(false);
     stem.build();
 
     auto& place = shop.make<Place>();
     place.part.set(M_<Ptr<Node>>{Ptr<Node>(&face)});
-    place.translation.set(Vec3<float>{0, -0.5f, 0.5f});
+    place.translation.set(Vec3<float>{-0.5f, -0.5f, 0.5f});
     place.doBuild();
 
     auto& copy = shop.make<CopyPart>();
