@@ -61,6 +61,29 @@ TEST_F(TexturePixelsTest, EverySideOfATexturedBoxShowsTheWholeImageOnce) {
   }
 }
 
+// Whether the pixel shows mostly the one colour, however the curved surface is lit.
+bool mostly(uint32_t pixel, Rgb colour) {
+  const Rgb got = rgbOf(pixel);
+  const auto matches = [](int channel, int wanted) { return wanted ? channel > 120 : channel < 60; };
+  return matches(got.r, colour.r) && matches(got.g, colour.g) && matches(got.b, colour.b);
+}
+
+// A textured sphere, cylinder and cone wrap the image once around, with its middle facing the front
+// and its top row at the top: red left of the middle, blue right of it, the green band above.
+TEST_F(TexturePixelsTest, RoundPrimitivesWrapTheImageOnceAroundWithItsMiddleInFront) {
+  const struct {
+    const char* name;
+    Ptr<Node> geometry;
+  } cases[] = {{"sphere", made<Sphere>().get()}, {"cylinder", made<Cylinder>().get()}, {"cone", made<Cone>().get()}};
+  for (const auto& c : cases) {
+    openScene({0, 0, 0}, {shape(c.geometry, texturedLook("red_left_blue_right.png"))});
+    frame();
+    EXPECT_TRUE(mostly(at(32, 5), {0, 255, 0})) << c.name << " " << std::hex << at(32, 5);
+    EXPECT_TRUE(mostly(at(16, 40), {255, 0, 0})) << c.name << " " << std::hex << at(16, 40);
+    EXPECT_TRUE(mostly(at(48, 40), {0, 0, 255})) << c.name << " " << std::hex << at(48, 40);
+  }
+}
+
 TEST_F(TexturePixelsTest, AlphaTexturedShapeBlendsAfterTheOpaqueScene) {
   openScene({0, 0, 0}, {texturedShape("half_alpha_blue.png", 0.5f), coloredSquare({1, 0, 0}, -1, -1, 1, 1)});
   frame();  // the texture loads in this frame; from the next on the shape is deferred
