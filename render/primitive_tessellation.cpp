@@ -11,6 +11,7 @@
 #include "model/effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "model/texture_mapper.h"
 #include "nodes/deformers.h"
 #include "nodes/mesh.h"
 #include "nodes/render_buffers.h"
@@ -185,6 +186,14 @@ void reduceApexTriangles(Workshop& shop, Art& part, float apexY, float tolerance
     if (offBase(points.data[i], baseY, tolerance)) points.data[i] = {0, apexY, 0};
 }
 
+// The effect's preparation of a Stem whose surface shows an image: the mapper spans the image once
+// over the Stem's grid, around its width and along its whole length.
+void prepareSurfaceStem(Workshop& shop, Stem& stem) {
+  shop.effect().prepareStem(stem);
+  for (const Ptr<Node>& node : stem.textureMapper.value)
+    if (auto* mapper = dynamic_cast<TextureMapper*>(node.get())) mapper->autoSize3d.value = true;
+}
+
 // A disc of the radius at height y, from its centre out, facing up or down, moved into the side
 // part; its rim takes the side's ring at that height when there is a side. A disc facing up is
 // turned inside out and not prepared by the effect.
@@ -250,7 +259,7 @@ void tessellateSphere(float radius, int slices, int stacks, Mesh& mesh, Effect& 
     stem.beginSP.set(true);
     stem.endSP.set(true);
     stem.uWrap.set(true);
-    shop.effect().prepareStem(stem);
+    prepareSurfaceStem(shop, stem);
     stem.build();
     finishInto(shop, part, mesh);
   });
@@ -272,7 +281,7 @@ void tessellateCone(float height, float bottomRadius, bool side, bool bottom, in
       Stem& stem = shop.latheStem(sidePart, {0, -height / 2, 0}, float(kPi / 2 - theta), kStraight, float(slant),
                                   bottomRadius, segments, 1);
       stem.uWrap.set(false);
-      shop.effect().prepareStem(stem);
+      prepareSurfaceStem(shop, stem);
       stem.build();
       reduceApexTriangles(shop, sidePart, height / 2, tolerance);
     }
@@ -288,7 +297,7 @@ void tessellateCylinder(float height, float radius, bool side, bool top, bool bo
     Art& sidePart = shop.newPart();
     if (side) {
       Stem& stem = shop.latheStem(sidePart, {0, -height / 2, 0}, 0, kStraight, height, radius, kCylinderStaves, 1);
-      shop.effect().prepareStem(stem);
+      prepareSurfaceStem(shop, stem);
       stem.build();
       shop.joinClose(sidePart);
     }
@@ -308,7 +317,7 @@ void tessellateBox(Effect& effect, const Vec3<float>& size, Mesh& mesh) {
     flushModelChanges(shop.model());
 
     auto& stem = shop.make<Stem>();
-    shop.effect().prepareStem(stem);
+    prepareSurfaceStem(shop, stem);
     stem.part.set(M_<Ptr<Node>>{Ptr<Node>(&face)});
     stem.staves.set(M_<int>{1});
     stem.bands.set(M_<int>{1});

@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "nodes/appearance.h"
+#include "nodes/primitives.h"
 #include "render/texture_files.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
@@ -22,13 +23,17 @@ Ptr<IndexedFaceSet> texturedSquare(float z) {
   return faces;
 }
 
-Ptr<Shape> texturedShape(const char* url, float z = 0) {
+Ptr<Appearance> texturedLook(const char* url) {
   auto image = made<ImageTexture>();
   image->folder = String(QUILTEX_TEST_DATA "/render/");
   image->url.value.append(String(url));
   auto look = appearanceWith(material({1, 1, 1}));
   look->texture.value = image.get();
-  return shape(texturedSquare(z), look);
+  return look;
+}
+
+Ptr<Shape> texturedShape(const char* url, float z = 0) {
+  return shape(texturedSquare(z), texturedLook(url));
 }
 
 using TexturePixelsTest = WindowFrameTest;
@@ -38,6 +43,45 @@ TEST_F(TexturePixelsTest, TextureShowsItsTopRowAtTheTopOfTheShape) {
   frame();
   EXPECT_TRUE(colorNear(at(32, 8), {0, 255, 0}, 8));
   EXPECT_TRUE(colorNear(at(32, 56), {255, 0, 0}, 8));
+}
+
+// Each side face of a textured box that fills the view shows the whole image once, upright: a green
+// band on top, red on the left half and blue on the right, whichever side is turned to the front.
+TEST_F(TexturePixelsTest, EverySideOfATexturedBoxShowsTheWholeImageOnce) {
+  for (float quarterTurns : {0.0f, 1.0f, 2.0f, 3.0f}) {
+    auto box = made<Box>();
+    box->size.value = {2, 2, 2};
+    auto turned = translated({0, 0, 0}, {shape(box, texturedLook("red_left_blue_right.png"))});
+    turned->rotation.value = Rotation{0, 1, 0, quarterTurns * 1.5707963f};
+    openScene({0, 0, 0}, {turned});
+    frame();
+    EXPECT_TRUE(colorNear(at(32, 6), {0, 255, 0}, 8)) << quarterTurns << " " << std::hex << at(32, 6);
+    EXPECT_TRUE(colorNear(at(12, 40), {255, 0, 0}, 8)) << quarterTurns << " " << std::hex << at(12, 40);
+    EXPECT_TRUE(colorNear(at(52, 40), {0, 0, 255}, 8)) << quarterTurns << " " << std::hex << at(52, 40);
+  }
+}
+
+// Whether the pixel shows mostly the one colour, however the curved surface is lit.
+bool mostly(uint32_t pixel, Rgb colour) {
+  const Rgb got = rgbOf(pixel);
+  const auto matches = [](int channel, int wanted) { return wanted ? channel > 120 : channel < 60; };
+  return matches(got.r, colour.r) && matches(got.g, colour.g) && matches(got.b, colour.b);
+}
+
+// A textured sphere, cylinder and cone wrap the image once around, with its middle facing the front
+// and its top row at the top: red left of the middle, blue right of it, the green band above.
+TEST_F(TexturePixelsTest, RoundPrimitivesWrapTheImageOnceAroundWithItsMiddleInFront) {
+  const struct {
+    const char* name;
+    Ptr<Node> geometry;
+  } cases[] = {{"sphere", made<Sphere>().get()}, {"cylinder", made<Cylinder>().get()}, {"cone", made<Cone>().get()}};
+  for (const auto& c : cases) {
+    openScene({0, 0, 0}, {shape(c.geometry, texturedLook("red_left_blue_right.png"))});
+    frame();
+    EXPECT_TRUE(mostly(at(32, 5), {0, 255, 0})) << c.name << " " << std::hex << at(32, 5);
+    EXPECT_TRUE(mostly(at(16, 40), {255, 0, 0})) << c.name << " " << std::hex << at(16, 40);
+    EXPECT_TRUE(mostly(at(48, 40), {0, 0, 255})) << c.name << " " << std::hex << at(48, 40);
+  }
 }
 
 TEST_F(TexturePixelsTest, AlphaTexturedShapeBlendsAfterTheOpaqueScene) {
