@@ -1102,6 +1102,7 @@ TEST_F(AnimLeverPresses, InAnotherModeTheLeverOnShowTurnsNothing) {
     SCOPED_TRACE(mode);
     currentScene->mode.value = mode;
     ASSERT_EQ(g_shownAid, g_animLever.get());
+    g_partCageClue->hoverKind = 0;  // an earlier lever hover may have left its kind
     mouse(WindowEventKind::mouseMove, 100, 400);
     mouse(WindowEventKind::mouseMove, 480, 240);
     EXPECT_NE(g_partCageClue->hoverKind, 1) << "no lever handle under the mouse";
