@@ -5,20 +5,6 @@
 
 #include "nodes/deformers.h"
 
-bool ArcSegment::xAtHeight(float y, bool closed, float& x) const {
-  const float ys = start.y, h = end.y - start.y;
-  if (length == 0 || !(ys <= y) || (closed ? !(y <= ys + h) : !(y < ys + h))) return false;
-  if (radius == 0) {
-    const float direction = std::cos(angle);
-    if (direction == 0) return false;
-    x = start.x + (y - ys) * -std::sin(angle) / direction;
-    return true;
-  }
-  const float s = std::clamp(std::sin(angle) + (y - ys) / radius, -1.0f, 1.0f);
-  x = centre.x + radius * std::cos(std::asin(s));
-  return true;
-}
-
 Vec2<float> ArcSegment::pointAt(float along) const {
   if (radius == 0) return {start.x - along * std::sin(angle), start.y + along * std::cos(angle)};
   const float psi = angle + along / radius;
@@ -42,6 +28,10 @@ void buildArcChain(M_<float>& curve, M_<float>& distance, float baseRad, float b
       s.centre = {at.x - s.radius * std::cos(angle), at.y - s.radius * std::sin(angle)};
     }
     s.end = s.pointAt(s.length);
+    s.sinAngle = std::sin(angle);
+    s.cosAngle = std::cos(angle);
+    s.top = s.start.y + (s.end.y - s.start.y);
+    s.gives = s.length != 0 && (s.radius != 0 || s.cosAngle != 0);
     chain.push_back(s);
     at = s.end;
     angle += s.turn;
@@ -50,17 +40,15 @@ void buildArcChain(M_<float>& curve, M_<float>& distance, float baseRad, float b
 }
 
 bool arcChainXAtHeight(const std::vector<ArcSegment>& chain, float y, float& x) {
-  for (const ArcSegment& s : chain)
-    if (s.xAtHeight(y, false, x)) return true;
-  return false;
+  const ArcSegment* holding = firstSegmentHolding(chain, y, false);
+  if (holding) x = holding->xAt(y);
+  return holding;
 }
 
 float arcChainRadiusAt(M_<float>& curve, M_<float>& distance, float baseRad, float t) {
   std::vector<ArcSegment> chain;
   buildArcChain(curve, distance, baseRad, 0, curve.count - 1, chain);
-  float x;
-  for (const ArcSegment& s : chain)
-    if (s.xAtHeight(t, true, x)) return x;
+  if (const ArcSegment* holding = firstSegmentHolding(chain, t, true)) return holding->xAt(t);
   return chain.empty() ? baseRad : chain.back().end.x;
 }
 

@@ -8,6 +8,8 @@
 //
 // Lists are read checked: a missing element throws its list (M_<float>*).
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/array.h"
@@ -24,10 +26,21 @@ struct ArcSegment {
   float startArc = 0;  // arc length of the chain before this segment
   float radius = 0;    // signed; 0 when straight
   Vec2<float> centre;
+  // Taken once when the chain is built, for the height look-ups every deformed point makes.
+  float sinAngle = 0, cosAngle = 0;
+  float top = 0;       // start.y + (end.y - start.y), the upper bound of the height test
+  bool gives = false;  // holds a point (has a length) and, straight, is not horizontal
 
-  // The x of the segment at height y (with ys <= y < ys + h, or <= with closed); false when the
-  // segment holds no such height.
-  bool xAtHeight(float y, bool closed, float& x) const;
+  // Whether the segment holds height y (ys <= y < ys + h, or <= with closed) and gives an x there.
+  bool holdsHeight(float y, bool closed) const {
+    return gives && start.y <= y && (closed ? y <= top : y < top);
+  }
+  // The x of the segment at a height it holds.
+  float xAt(float y) const {
+    if (radius == 0) return start.x + (y - start.y) * -sinAngle / cosAngle;
+    const float s = std::clamp(sinAngle + (y - start.y) / radius, -1.0f, 1.0f);
+    return centre.x + radius * std::cos(std::asin(s));
+  }
   // The point at arc length along from the segment's start.
   Vec2<float> pointAt(float along) const;
 };
@@ -35,6 +48,12 @@ struct ArcSegment {
 // Segments 1 .. segments of the chain.
 void buildArcChain(M_<float>& curve, M_<float>& distance, float baseRad, float baseHeight, int segments,
                    std::vector<ArcSegment>& chain);
+// The first segment holding height y, or null.
+inline const ArcSegment* firstSegmentHolding(const std::vector<ArcSegment>& chain, float y, bool closed) {
+  for (const ArcSegment& s : chain)
+    if (s.holdsHeight(y, closed)) return &s;
+  return nullptr;
+}
 // The x of the first segment holding height y (half-open test); false when none does.
 bool arcChainXAtHeight(const std::vector<ArcSegment>& chain, float y, float& x);
 

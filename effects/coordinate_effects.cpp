@@ -1,6 +1,7 @@
 // The Generator operation of the circular-arc effects and the SurfaceTransform: each moves the
 // points handed to it in place.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -78,19 +79,35 @@ void CCRingScale::apply(M_<Vec3<float>>& list, int) {
   const float c = centerOffset.value;
   constexpr float pi = std::numbers::pi_v<float>;
   transformToLocal(list);
-  for (Vec3<float>& p : list) {
-    if (p.y < 0) continue;
-    const float rho = std::sqrt(p.x * p.x + p.z * p.z);
-    const float around = std::atan2(p.z, p.x);
-    const float alpha = around + pi / 2 + (around <= -pi / 2 ? 2 * pi : 0);
-    const float t = alpha * totalHeight / (2 * pi);
-    float u = endRadius;
-    for (const ArcSegment& s : chain)
-      if (s.xAtHeight(t, true, u)) break;
-    const float beta = alpha + pi / 2;
-    const float kz = p.z > 0 ? kzp : kzn, kx = p.x > 0 ? kxp : kxn;
-    if (std::isfinite(kz)) p.z = -std::sin(beta) * ((rho - c) * u * kz + c);
-    if (std::isfinite(kx)) p.x = -std::cos(beta) * ((rho - c) * u * kx + c);
+  // A batch of points at a time, each step over the whole batch before the next: one point's
+  // steps wait on each other, different points' do not, so their work overlaps.
+  constexpr int kBatch = 64;
+  float alphas[kBatch], radii[kBatch];
+  for (int begin = 0; begin < list.count; begin += kBatch) {
+    Vec3<float>* batch = list.data + begin;
+    const int count = std::min(kBatch, list.count - begin);
+    for (int i = 0; i < count; ++i) {
+      if (batch[i].y < 0) continue;
+      const float around = std::atan2(batch[i].z, batch[i].x);
+      alphas[i] = around + pi / 2 + (around <= -pi / 2 ? 2 * pi : 0);
+    }
+    for (int i = 0; i < count; ++i) {
+      if (batch[i].y < 0) continue;
+      const float t = alphas[i] * totalHeight / (2 * pi);
+      const ArcSegment* holding = firstSegmentHolding(chain, t, true);
+      radii[i] = holding ? holding->xAt(t) : endRadius;
+    }
+    for (int i = 0; i < count; ++i) {
+      Vec3<float>& p = batch[i];
+      if (p.y < 0) continue;
+      const float rho = std::sqrt(p.x * p.x + p.z * p.z);
+      const float beta = alphas[i] + pi / 2;
+      // Taken side by side, the two become one call that gives both.
+      const float sinBeta = std::sin(beta), cosBeta = std::cos(beta);
+      const float kz = p.z > 0 ? kzp : kzn, kx = p.x > 0 ? kxp : kxn;
+      if (std::isfinite(kz)) p.z = -sinBeta * ((rho - c) * radii[i] * kz + c);
+      if (std::isfinite(kx)) p.x = -cosBeta * ((rho - c) * radii[i] * kx + c);
+    }
   }
   transformToWorld(list);
 }
