@@ -197,6 +197,13 @@ Lanes lanesOf(const HomogeneousPoint& h) {
   return lanes;
 }
 
+// The first four of a basis' functions.
+Lanes lanesOf(const float (&functions)[kScratchSize]) {
+  Lanes lanes;
+  std::memcpy(&lanes, functions, sizeof lanes);
+  return lanes;
+}
+
 // The sums of the point and both tangents over the (p + 1) x (q + 1) points. P and Q are the
 // degrees when known at compile time (the loops then unroll), -1 to take p and q as given. The
 // point's terms are surfacePointFromBasis's, in its order.
@@ -210,11 +217,23 @@ SurfacePointAndTangents tangentSums(const KnotBasisWithDerivative& bu, int p,
   const int firstColumn = bu.span - p;
   for (int l = 0; l <= q; ++l) {
     const HomogeneousPoint* row = points + (bv.span - q + l) * dimU + firstColumn;
-    for (int k = 0; k <= p; ++k) {
-      const Lanes h = lanesOf(row[k]);
-      s += (bv.N[l] * bu.N[k]) * h;
-      su += (bv.N[l] * bu.dN[k]) * h;
-      sv += (bv.dN[l] * bu.N[k]) * h;
+    if constexpr (P == 3) {
+      // The four columns' products with the row's functions, taken four at a time.
+      const Lanes n = lanesOf(bu.N), dn = lanesOf(bu.dN);
+      const Lanes b = bv.N[l] * n, bdu = bv.N[l] * dn, bdv = bv.dN[l] * n;
+      for (int k = 0; k <= 3; ++k) {
+        const Lanes h = lanesOf(row[k]);
+        s += b[k] * h;
+        su += bdu[k] * h;
+        sv += bdv[k] * h;
+      }
+    } else {
+      for (int k = 0; k <= p; ++k) {
+        const Lanes h = lanesOf(row[k]);
+        s += (bv.N[l] * bu.N[k]) * h;
+        su += (bv.N[l] * bu.dN[k]) * h;
+        sv += (bv.dN[l] * bu.N[k]) * h;
+      }
     }
   }
   const float inverse = 1.0f / s[3];

@@ -184,6 +184,14 @@ class BasisCache {
   size_t last_ = 0;
 };
 
+// One entry between the two halves of AnalyticNormals' sample: its position after the wrap and,
+// inside the domain, the surface point with its tangents.
+struct PendingNormal {
+  float u = 0, v = 0;
+  bool inside = false;
+  SurfacePointAndTangents tangents;
+};
+
 // Points with normals from the surface's partial derivatives. The points are the sampler's, bit for
 // bit; where the tangents give no normal (a pole, a collapsed row or column) the sampler's
 // difference quotients take over, as they always did there.
@@ -197,7 +205,11 @@ class AnalyticNormals {
         p_(net.uDegree),
         q_(net.vDegree),
         uCache_(nU_ - 1, p_, net.uKnot.data),
-        vCache_(nV_ - 1, q_, net.vKnot.data) {
+        vCache_(nV_ - 1, q_, net.vKnot.data),
+        uLow_(net.uKnot[unsigned(p_)]),
+        uHigh_(net.uKnot[unsigned(nU_)]),
+        vLow_(net.vKnot[unsigned(q_)]),
+        vHigh_(net.vKnot[unsigned(nV_)]) {
     homogeneous_.resize(size_t(net.points.count));
     for (int i = 0; i < net.points.count; ++i) {
       const Vec3<float>& point = net.points[unsigned(i)];
@@ -205,22 +217,32 @@ class AnalyticNormals {
     }
   }
 
-  Sample at(float u, float v, Vec3<float>& point, Vec3<float>& normal) {
+  // The first half of a sample: the wrap, the domain test, and inside the domain the point with
+  // its tangents. A grid's entries are taken a batch at a time through this half and then the
+  // other, so the work of neighbouring entries, which does not depend on each other, overlaps.
+  void prepare(float u, float v, PendingNormal& pending) {
+    pending.inside = false;
     if (u > 1.0f) u -= 1.0f;
-    if (u < 0.0f || v < 0.0f || v > 1.0f) return Sample::outside;
+    pending.u = u;
+    pending.v = v;
+    if (u < 0.0f || v < 0.0f || v > 1.0f) return;
     const float U = sampler_.knotU(u);
     const float V = sampler_.knotV(v);
-    if (U < net_.uKnot[unsigned(p_)] || U > net_.uKnot[unsigned(nU_)] || V < net_.vKnot[unsigned(q_)] ||
-        V > net_.vKnot[unsigned(nV_)])
-      return Sample::outside;
-    const KnotBasisWithDerivative& bu = uCache_.at(U);
-    const KnotBasisWithDerivative& bv = vCache_.at(V);
-    const SurfacePointAndTangents s =
-        surfacePointAndTangentsFromBasis(bu, p_, bv, q_, nU_, homogeneous_.data());
+    if (U < uLow_ || U > uHigh_ || V < vLow_ || V > vHigh_) return;
+    pending.tangents =
+        surfacePointAndTangentsFromBasis(uCache_.at(U), p_, vCache_.at(V), q_, nU_, homogeneous_.data());
+    pending.inside = true;
+  }
+
+  // The second half: the normal from the tangents, or at a pole their limit, or else the sampler's
+  // difference quotients; the borders take their points from the edge curves, as the sampler does.
+  Sample finish(const PendingNormal& pending, Vec3<float>& point, Vec3<float>& normal) {
+    if (!pending.inside) return Sample::outside;
+    const float u = pending.u, v = pending.v;
+    const SurfacePointAndTangents& s = pending.tangents;
     Vec3<float> n;
-    if (!unitNormal(s.du, s.dv, n) && !limitNormalAtCollapse(bu, bv, s, u, v, n))
+    if (!unitNormal(s.du, s.dv, n) && !limitNormalAtCollapse(u, v, s, n))
       return sampler_.withNormal(u, v, point, normal);
-    // The borders take their points from the edge curves, as the sampler does.
     Vec3<float> surfacePoint = s.point;
     if (u == 1.0f || v == 1.0f) {
       const Sample border = sampler_.at(u, v, surfacePoint);
@@ -232,6 +254,12 @@ class AnalyticNormals {
     return Sample::point;
   }
 
+  Sample at(float u, float v, Vec3<float>& point, Vec3<float>& normal) {
+    PendingNormal pending;
+    prepare(u, v, pending);
+    return finish(pending, point, normal);
+  }
+
  private:
   static float length2(const Vec3<float>& a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 
@@ -239,10 +267,11 @@ class AnalyticNormals {
   // in v, so the normal there is the limit d2S/dudv x dS/dv, its sense taken from the side of the
   // patch that lies beyond the row; a collapsed column likewise. Assumes the collapse lies on the
   // border nearer to (u, v).
-  bool limitNormalAtCollapse(const KnotBasisWithDerivative& bu, const KnotBasisWithDerivative& bv,
-                             const SurfacePointAndTangents& s, float u, float v, Vec3<float>& normal) const {
+  bool limitNormalAtCollapse(float u, float v, const SurfacePointAndTangents& s, Vec3<float>& normal) {
     const float du2 = length2(s.du), dv2 = length2(s.dv);
     if (du2 == dv2) return false;
+    const KnotBasisWithDerivative& bu = uCache_.at(sampler_.knotU(u));
+    const KnotBasisWithDerivative& bv = vCache_.at(sampler_.knotV(v));
     const Vec3<float> twist =
         surfaceTwistFromBasis(bu, p_, bv, q_, nU_, net_.points.data, net_.weights.data, s);
     if (du2 < dv2) return unitNormal(v > 0.5f ? scaled(twist, -1.0f) : twist, s.dv, normal);
@@ -268,6 +297,7 @@ class AnalyticNormals {
   const Sampler& sampler_;
   int nU_, nV_, p_, q_;
   BasisCache uCache_, vCache_;
+  float uLow_, uHigh_, vLow_, vHigh_;  // the knot domain
   std::vector<HomogeneousPoint> homogeneous_;
 };
 
@@ -366,10 +396,19 @@ SampleReport evaluateUVListWithNormals(const PatchNet& net, M_<Vec3<float>>& poi
   const Sampler sampler(net, net.lastColumnPoints.data, net.lastColumnWeights.data);
   AnalyticNormals analytic(net, sampler);
   SampleReport report;
-  for (int i = points.count - 1; i >= first; --i) {
-    Vec3<float>& point = points[unsigned(i)];
-    if (analytic.at(point.x, point.y, point, normals[unsigned(i)]) == Sample::notFinite) ++report.notFinite;
+  constexpr int kBatch = 64;
+  PendingNormal pending[kBatch];
+  const int lowest = std::max(first, 0);
+  for (int top = points.count - 1; top >= lowest; top -= kBatch) {
+    const int bottom = std::max(lowest, top - kBatch + 1);
+    for (int i = top; i >= bottom; --i)
+      analytic.prepare(points.data[i].x, points.data[i].y, pending[top - i]);
+    for (int i = top; i >= bottom; --i)
+      if (analytic.finish(pending[top - i], points.data[i], normals.data[i]) == Sample::notFinite)
+        ++report.notFinite;
   }
+  // An entry below 0 throws the list, as its checked read always did.
+  if (first < 0) throw &points;
   transformEntries(transform, points, first);
   return report;
 }
