@@ -86,6 +86,28 @@ TEST(ArcEffects, RingScaleKeepsDirectionsScalesBySideAndSkipsBelowTheBase) {
   expectNear(other[0], {0, 1, -3});
 }
 
+// Points are deformed in batches: a list longer than several batches, some points below the base,
+// comes out as each point deformed alone, bit for bit.
+TEST(ArcEffects, RingScaleGivesEachPointOfALongListWhatItGivesThePointAlone) {
+  CCRingScale ring;
+  ring.curve.value = {0, 0.4f, -0.3f, 0.2f};
+  ring.distance.value = {1, 1, 1};
+  ring.baseRad.value = 0.5f;
+  ring.posX.value = 2;
+  ring.centerOffset.value = 0.1f;
+  ring.location.set({0.2f, -0.3f, 0});
+  M_<Vec3<float>> points;
+  for (int i = 0; i < 203; ++i)
+    points.append({std::cos(0.37f * i), 3.2f * float(i % 17) / 16 - 0.4f, std::sin(0.37f * i)});
+  M_<Vec3<float>> together = points;
+  ring.apply(together, 0);
+  for (int i = 0; i < points.count; ++i) {
+    M_<Vec3<float>> alone = {points[unsigned(i)]};
+    ring.apply(alone, 0);
+    EXPECT_EQ(together[unsigned(i)], alone[0u]) << i;
+  }
+}
+
 TEST(ArcEffects, BendWrapsTheSegmentOntoAQuarterCircleAndCarriesWhatIsAbove) {
   CCBend bend;
   bend.curve.value = {0, kQuarter};

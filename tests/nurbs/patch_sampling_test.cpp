@@ -184,6 +184,31 @@ TEST(PatchSampling, WrapOnceAndSkipOutsideTheDomain) {
   EXPECT_EQ(normalAtUV(patch.net, -0.1f, 0.5f), (V3{0, 0, 1}));
 }
 
+// Long lists are sampled in batches: each entry from `first` up, inside the domain, on its borders,
+// wrapped or outside, gets the point and normal it gets sampled alone; the entries below `first`
+// keep theirs.
+TEST(PatchSampling, EachEntryOfALongListIsSampledAsItIsAlone) {
+  WavyBicubic patch;
+  M_<V3> list;
+  for (int i = 0; i < 150; ++i) list.append(V3{float(i % 13) / 12, float(i % 11) / 10, 7});
+  list.append(V3{1.4f, 0.5f, 7});
+  list.append(V3{0.5f, 1.2f, 7});
+  const M_<V3> uv = list;
+  M_<V3> normals;
+  constexpr int kFirst = 3;
+  evaluateUVListWithNormals(patch.net, list, normals, kFirst, nullptr);
+  for (int i = 0; i < list.count; ++i) {
+    M_<V3> alone = {uv[unsigned(i)]}, aloneNormal;
+    if (i < kFirst) {
+      EXPECT_EQ(list[unsigned(i)], alone[0u]) << i;
+      continue;
+    }
+    evaluateUVListWithNormals(patch.net, alone, aloneNormal, 0, nullptr);
+    EXPECT_EQ(list[unsigned(i)], alone[0u]) << i;
+    EXPECT_EQ(normals[unsigned(i)], aloneNormal[0u]) << i;
+  }
+}
+
 TEST(PatchSampling, BordersUseTheLastColumnAndRowCurves) {
   Bilinear patch;
   // A cache that no longer matches the points shows which rule evaluated a position.
