@@ -140,11 +140,11 @@ const char* const kOpenCone =
     "build [ DEF K ConeBuild { part USE Body height .8 baseRad .4 topRad .3 topCap FALSE yCentred TRUE "
     "rotation 1 0 0 .8 } ] }\n";
 
-// A torus in a model that replays its build list.
+// A torus tipped towards the viewer in a model that replays its build list.
 const char* const kTorus =
     "#QLTX V3.007\n"
     "DEF Ring Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
-    "build [ DEF T TorusBuild { part USE Body holeRad .25 tubeRad .15 } ] }\n";
+    "build [ DEF T TorusBuild { part USE Body holeRad .25 tubeRad .15 rotation 1 0 0 .8 } ] }\n";
 
 // A cylinder tipped towards the viewer, so its top cap shows (its caps are meshed once the model
 // keeps its meshes).
