@@ -3,6 +3,7 @@
 
 #include "model/stem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -178,7 +179,7 @@ void Stem::recordPatchUV(Quiltex* model, Art& target, const M_<Vec3<float>>& coo
   if (!model) return;
   if (!model->bnspe.value) {
     target.meshedPatches.resize(coords.count);
-    for (int i = start; i < coords.count; ++i) target.meshedPatches[unsigned(i)] = &patch;
+    std::fill(target.meshedPatches.begin() + std::min(start, coords.count), target.meshedPatches.end(), &patch);
     return;
   }
   target.uvCoord.value.resize(coords.count);
