@@ -202,6 +202,7 @@ class TemporaryPart {
         if (list.data[i] == part_) list.erase(i);
     }
     part_->coord.value.resize(0);
+    part_->forgetMeshedPatchesFrom(0);
     part_->normal.value.resize(0);
     part_->triangles.resize(0);
     part_->userParts.resize(0);
@@ -308,6 +309,7 @@ bool CopyPart::matchTriangles(Art& from, Art& to) {
 
 void CopyPart::replaceCopy(Art& from, Art& to) {
   to.coord.value = from.coord.value;
+  to.forgetMeshedPatchesFrom(0);
   if (Effect* effect = readiedEffect(from)) effect->copyCornerValues(from, to, from.triangles, to.triangles);
   if (staticTransform.value) transformFrom(to.coord.value, 0, partTransform(to));
   to.normal.value = from.normal.value;

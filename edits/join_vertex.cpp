@@ -184,6 +184,7 @@ void compactJoinedVertices(Art& from, const std::vector<VertexPair>& pairs, bool
   for (const VertexPair& pair : pairs) marks.data[pair.source] = 1;
   compactList(from.coord.value, marks);
   compactList(from.normal.value, marks);
+  compactList(from.meshedPatches, marks);
   if (patchForm) {
     compactList(from.uvCoord.value, marks);
     compactList(from.vertexPatches, marks);

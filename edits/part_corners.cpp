@@ -186,10 +186,22 @@ void swapEntries(M_<T>& list, int i, int k) {
 
 }  // namespace
 
+void shiftMeshedPatchesUp(Art& part, int count) {
+  if (part.meshedPatches.count == 0 || count <= 0) return;
+  M_<NurbsPatch*> shifted;
+  shifted.resize(count);
+  shifted.appendArray(part.meshedPatches);
+  part.meshedPatches = std::move(shifted);
+}
+
 int Art::swapVertices(int i, int k) {
   if (coord.value.count == 0) return 1;
   swapEntries(coord.value, i, k);
   if (normal.value.count != 0) swapEntries(normal.value, i, k);
+  if (std::max(i, k) < meshedPatches.count)
+    swapEntries(meshedPatches, i, k);
+  else
+    forgetMeshedPatchesFrom(std::min(i, k));
   swapCornerVertices(*this, i, k);
   return 0;
 }

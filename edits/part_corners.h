@@ -27,3 +27,7 @@ struct VertexCorners {
   std::vector<bool> found;
 };
 void findCornersOfVertices(Art& part, VertexCorners& out);
+
+// The part's meshedPatches follow its vertices when count vertices are put in front of them; the new
+// vertices have no entry of their own.
+void shiftMeshedPatchesUp(Art& part, int count);

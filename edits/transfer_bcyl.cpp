@@ -369,10 +369,16 @@ void TransferBCyl::doBuild() {
     counts[unsigned(group.value)] = selected.count;
   }
 
-  if (insert.value)
+  // The source's vertices behind the first moved one move down: their patch entries would no longer
+  // match them. The destination's vertices move up only when the selection goes in front.
+  if (from->meshedPatches.count > 0 && selected.count > 0)
+    from->forgetMeshedPatchesFrom(*std::min_element(selected.begin(), selected.end()));
+  if (insert.value) {
+    shiftMeshedPatchesUp(*to, selected.count);
     insertSelected(*from, *to, selected);
-  else
+  } else {
     appendSelected(*from, *to, selected);
+  }
 
   if (group.value >= 0 || !indexPosition.value || groupingHeight.value <= 0) return;
   M_<int>& counts = to->coordGroup.value;

@@ -93,6 +93,7 @@ void TransferVertex::appendRange(Art& from, Art& to, int start, int end, int cou
   // The kept coordinates move down with their vertices also where the patches place the points again:
   // a vertex no patch evaluates (one outside its patch's domain, an immediate part's) keeps its point.
   removeRun(from.coord.value, start, end);
+  removeRun(from.meshedPatches, start, end);
   if (from.model->bnspe.value) {
     appendRun(to.uvCoord.value, from.uvCoord.value, start, end);
     appendRun(to.vertexPatches, from.vertexPatches, start, end);
@@ -113,7 +114,9 @@ void TransferVertex::prependRange(Art& to, Art& from, int start, int end, int co
   appendRun(moved, from.coord.value, start, end);
   moved.appendArray(to.coord.value);
   to.coord.value = moved;
+  shiftMeshedPatchesUp(to, count);
   removeRun(from.coord.value, start, end);
+  removeRun(from.meshedPatches, start, end);
   from.rehomeUserTriangles();
 }
 

@@ -153,6 +153,7 @@ void Art::dropUnreferencedVertices(M_<int>& table) {
   });
   points.resize(kept);
   if (hasNormals) normals.resize(kept);
+  compactCovered(meshedPatches, table);
 }
 
 void Art::dropUnreferencedPatchVertices(M_<int>& table) {

@@ -3,6 +3,7 @@
 
 #include "model/art.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/held_keys.h"
@@ -157,8 +158,13 @@ void Art::emptyVertexLists() {
   normal.value.resize(0);
   uvCoord.value.resize(0);
   vertexPatches.resize(0);
+  meshedPatches.resize(0);
   vertexColors.resize(0);
   vertexTexCoords.resize(0);
+}
+
+void Art::forgetMeshedPatchesFrom(int vertex) {
+  if (meshedPatches.count > vertex) meshedPatches.resize(std::max(vertex, 0));
 }
 
 void Part::clearMesh() {

@@ -132,6 +132,9 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   virtual void clearMesh() = 0;
   // Empties the coordinates, normals and every per-vertex list (not the triangles).
   void emptyVertexLists();
+  // Drops meshedPatches' entries from vertex on: an edit that moved, replaced or removed the
+  // vertices there leaves no entry that would name another vertex's patch.
+  void forgetMeshedPatchesFrom(int vertex);
 
   // The child parts placed under this part by the last renumbering, in order.
   // Entries that are no part, and parts the renumbering placed elsewhere (a part
@@ -290,6 +293,11 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   // The patch that generated each of the first vertices; its length is the
   // number of patch-generated vertices, which come first in coord.
   M_<NurbsPatch*> vertexPatches;
+  // In a model that rebuilds its meshes (bnspe off, which records no vertexPatches): the patch
+  // whose Stem made each vertex in this build cycle (null for others), so the drawn mesh can join
+  // the normals along a closed patch's seam. Never longer than coord; an edit that moves vertices
+  // keeps it parallel or cuts it before them. Not saved, and only compared, never dereferenced.
+  M_<NurbsPatch*> meshedPatches;
   Art* mirrorPartner = nullptr;
   M_<ControlPoint> allottedPoints;
   Effect* effectiveEffect = nullptr;

@@ -100,6 +100,7 @@ void TextureEffect::loadMesh(Art& part, Mesh& mesh) {
 }
 
 void loadMeshIntoPart(Art& part, Mesh& mesh) {
+  part.forgetMeshedPatchesFrom(0);
   if (part.effectiveEffect)
     part.effectiveEffect->loadMesh(part, mesh);
   else

@@ -107,6 +107,7 @@ void appendSplitPlaceholders(Quiltex& model) {
 void removeSplitPlaceholders(Quiltex& model) {
   for (Art* part : model.flatParts) {
     part->coord.value.resize(part->vertexCount() - part->splitSources.count);
+    part->forgetMeshedPatchesFrom(part->coord.value.count);
     part->splitSources.resize(0);
   }
 }

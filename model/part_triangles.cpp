@@ -66,6 +66,7 @@ void Art::removeVertexLists(int vertex) {
   eraseIfPresent(normal.value, vertex);
   eraseIfPresent(uvCoord.value, vertex);
   eraseIfPresent(vertexPatches, vertex);
+  eraseIfPresent(meshedPatches, vertex);
   eraseIfPresent(vertexColors, vertex);
   eraseIfPresent(vertexTexCoords, vertex);
 }

@@ -317,6 +317,7 @@ void Quiltex::compactEffectIndices() {
 void Quiltex::discardGeneratedVertices() {
   for (Art* part : flatParts) {
     if (part->coord.value.count > part->vertexEnd) part->coord.value.resize(std::max(part->vertexEnd, 0));
+    part->forgetMeshedPatchesFrom(part->coord.value.count);
     if (part->normal.value.count > part->vertexEnd) part->normal.value.resize(std::max(part->vertexEnd, 0));
     part->vertexColors.resize(0);
     part->vertexTexCoords.resize(0);

@@ -3,6 +3,7 @@
 
 #include "model/stem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -175,7 +176,12 @@ bool Stem::usesPart(Art* tested, M_<Art*>& relatedParts) {
 
 void Stem::recordPatchUV(Quiltex* model, Art& target, const M_<Vec3<float>>& coords, int start,
                          NurbsPatch& patch) {
-  if (!model || !model->bnspe.value) return;
+  if (!model) return;
+  if (!model->bnspe.value) {
+    target.meshedPatches.resize(coords.count);
+    std::fill(target.meshedPatches.begin() + std::min(start, coords.count), target.meshedPatches.end(), &patch);
+    return;
+  }
   target.uvCoord.value.resize(coords.count);
   target.vertexPatches.resize(coords.count);
   for (int i = coords.count - 1; i >= start; --i) {
@@ -311,6 +317,7 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   M_<Vec3<float>>& points = target.coord.value;
   if (!add.value && (bands.value.count != 0 || store.value)) {
     points.resize(0);
+    target.forgetMeshedPatchesFrom(0);
     target.normal.value.resize(0);
     target.triangles.resize(0);
   }

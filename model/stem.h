@@ -58,7 +58,8 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>,
   void syncCellsWithPatch(NurbsPatch& patch, Quiltex& model);
 
   // In a model whose bnspe is TRUE: the part's uvCoord and vertexPatches get the length of coords,
-  // and the entries from the last down to start record coords' (x, y) and the patch.
+  // and the entries from the last down to start record coords' (x, y) and the patch. Otherwise only
+  // the part's meshedPatches records the patch for them.
   static void recordPatchUV(Quiltex* model, Art& part, const M_<Vec3<float>>& coords, int start,
                             NurbsPatch& patch);
 

@@ -50,14 +50,17 @@ void shareMeanNormal(M_<Vec3<float>>& normals, const std::vector<int>& next, int
 void joinPartSeamNormals(Art& part) {
   M_<Vec3<float>>& normals = part.normal.value;
   const M_<Vec3<float>>& points = part.coord.value;
-  const int count = std::min({part.vertexPatches.count, normals.count, points.count});
+  // The patches are only told apart, never read: an entry may name a patch deleted since the build
+  // cycle that recorded it, until the next cycle records the mesh again.
+  const M_<NurbsPatch*>& owners = part.vertexPatches.count > 0 ? part.vertexPatches : part.meshedPatches;
+  const int count = std::min({owners.count, normals.count, points.count});
   if (count < 2) return;
   // The vertices at each place, as lists through next: the first one found, and the last added.
   std::unordered_map<Place, std::pair<int, int>, PlaceHash> places;
   places.reserve(size_t(count));
   std::vector<int> next(size_t(count), -1);
   for (int i = 0; i < count; ++i) {
-    const NurbsPatch* patch = part.vertexPatches.data[i];
+    const NurbsPatch* patch = owners.data[i];
     if (!patch) continue;
     const Vec3<float>& p = points.data[i];
     const auto [entry, added] = places.try_emplace(Place{patch, onGrid(p.x), onGrid(p.y), onGrid(p.z)}, i, i);

@@ -10,7 +10,8 @@ class Quiltex;
 // The vertices of one patch that stand at one place (within a hundred-thousandth), two to four of
 // them (the ends of a seam, the corner of a surface closed both ways), take one normal, the mean of
 // theirs. A place held by a whole row (a pole, a cone's tip) keeps its normals, and so do vertices of
-// different patches (the edge where a cylinder's side meets its cap). Only the parts that record
-// their vertices' patches (a model with bnspe on) take part, and neither an immediate part (its
-// normals are saved) nor a model that keeps the normals it builds or evaluates: what is saved stays.
+// different patches (the edge where a cylinder's side meets its cap). The patches are those the
+// part records for its vertices (vertexPatches with bnspe on, meshedPatches with it off); neither
+// an immediate part (its normals are saved) nor a model that keeps the normals it builds or
+// evaluates takes part: what is saved stays.
 void joinSeamNormals(Quiltex& model);

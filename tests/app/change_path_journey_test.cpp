@@ -140,6 +140,12 @@ const char* const kOpenCone =
     "build [ DEF K ConeBuild { part USE Body height .8 baseRad .4 topRad .3 topCap FALSE yCentred TRUE "
     "rotation 1 0 0 .8 } ] }\n";
 
+// A torus tipped towards the viewer in a model that replays its build list.
+const char* const kTorus =
+    "#QLTX V3.007\n"
+    "DEF Ring Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF T TorusBuild { part USE Body holeRad .25 tubeRad .15 rotation 1 0 0 .8 } ] }\n";
+
 // A cylinder tipped towards the viewer, so its top cap shows (its caps are meshed once the model
 // keeps its meshes).
 const char* const kCylinder =
@@ -851,7 +857,8 @@ TEST_F(ChangePathJourney, OneUndoBringsBackWhatADeleteLineClickTook) {
 // it, at most, over the seam vertices the view shows well inside the surface: along the 13 pixels
 // across the seam (the line to the next seam vertex), the step over its middle two pixels less the
 // larger of the steps over the two pixels on either side. The seam's vertices are those of one patch
-// at one place; rows that meet the background, an edge or a cage line are passed over.
+// at one place (any two at one place where the part records no patches: a torus's); rows that meet
+// the background, an edge or a cage line are passed over.
 int seamStepBeyondTheShading(Quiltex& model, const Art& part, const Pixels& frame) {
   const Matrix toView = model.modelToViewMatrix();
   const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
@@ -861,11 +868,12 @@ int seamStepBeyondTheShading(Quiltex& model, const Art& part, const Pixels& fram
     return std::abs(r - g) < 16 && std::abs(g - b) < 16 && r > 40 ? r + g + b : -1;
   };
   const M_<Vec3<float>>& points = part.coord.value;
-  const int count = part.vertexPatches.count;
+  const M_<NurbsPatch*>& owners = part.vertexPatches;
+  const int count = owners.count > 0 ? owners.count : points.count;
   std::vector<int> seam;
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j)
-      if (part.vertexPatches[unsigned(i)] == part.vertexPatches[unsigned(j)] &&
+      if ((owners.count == 0 || owners[unsigned(i)] == owners[unsigned(j)]) &&
           samePlace(points[unsigned(i)], points[unsigned(j)]))
         seam.push_back(i);
   int largest = 0, measured = 0;
@@ -913,6 +921,19 @@ TEST_F(ChangePathJourney, ATorusShadesSmoothAcrossItsSeam) {
   mouseEvent(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
   settle();
   EXPECT_LE(seamStepBeyondTheShading(firstModel(), *firstModel().flatParts[0u], frame()), 45) << "converted";
+}
+
+// A torus in a model that replays its build list, as older files have it, opened: it shades smooth
+// across its seam as one in a new scene does.
+TEST_F(ChangePathJourney, ATorusOfAModelThatRebuildsItsMeshesShadesSmoothAcrossItsSeam) {
+  start(kTorus);
+  const Art& ring = *firstModel().flatParts[0u];
+  ASSERT_GT(ring.triangles.count, 0) << "the torus went into the part";
+  ASSERT_EQ(ring.vertexPatches.count, 0) << "the part records no patches";
+  renderFrame();
+  Pixels frame;
+  ASSERT_TRUE(g_device->readBackBuffer(frame));
+  EXPECT_LE(seamStepBeyondTheShading(firstModel(), ring, frame), 45);
 }
 
 // A model of colours whose part has a texture of its own: the part's row picked in the scene tree and

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "builds/group_build.h"
 #include "core/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/unsupported_operation.h"
+#include "edits/mesh_edits.h"
 #include "model/build_cycle_report.h"
 #include "model/cage_table.h"
 #include "platform/message_box.h"
@@ -241,6 +244,77 @@ TEST_F(BuildCycle, WithBnspeGeneratedVerticesCarryTheirPatchAndFollowItsControlP
   EXPECT_EQ(kept->coord.value.count, 3);
   EXPECT_EQ(kept->triangles.count, 1);
 }
+
+// A mesh edit of the build list after two Stems, a flat patch's and one a unit above it, meshed into
+// one part (and a few of the upper patch's vertices into a second part).
+struct VertexEdit {
+  const char* name;
+  std::function<void(Art& body, Art& other, Quiltex& model)> add;
+};
+
+void PrintTo(const VertexEdit& edit, std::ostream* out) {
+  *out << edit.name;
+}
+
+class EditedStemMesh : public BuildCycle, public testing::WithParamInterface<VertexEdit> {};
+
+// Each vertex the edit leaves in either part is recorded with the patch that made it (the one whose
+// plane it lies in), or with none, never with another patch.
+TEST_P(EditedStemMesh, EachVertexKeepsThePatchThatMadeIt) {
+  NurbsPatch& low = addPatch("low", 3, 3);
+  NurbsPatch& high = addPatch("high", 3, 3, [](int, int) { return 1.0f; });
+  Part& body = addTop("body", 0);
+  Part& other = addTop("other", 0);
+  addStem(low, body, 2, 2);
+  addStem(high, body, 2, 2);
+  addStem(high, other, 1, 1);
+  GetParam().add(body, other, *model);
+  prepare();
+  model->runBuildCycle();
+  ASSERT_LT(body.coord.value.count, 18) << "the edit moved vertices";
+  int recorded = 0;
+  for (Art* part : {static_cast<Art*>(&body), static_cast<Art*>(&other)}) {
+    ASSERT_LE(part->meshedPatches.count, part->coord.value.count);
+    for (int v = 0; v < part->meshedPatches.count; ++v) {
+      const NurbsPatch* made = part->meshedPatches[unsigned(v)];
+      if (!made) continue;
+      ++recorded;
+      EXPECT_EQ(made, part->coord.value[unsigned(v)].z > 0.5f ? &high : &low) << part->name.text() << " vertex " << v;
+    }
+  }
+  EXPECT_GT(recorded, 9) << "the vertices behind the edit keep their patch";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditedStemMesh,
+    testing::Values(VertexEdit{"cut",
+                               [](Art& body, Art&, Quiltex& model) {
+                                 Ptr<DelSphere> cut = new DelSphere();
+                                 cut->location.value = {0, 0, 0};
+                                 cut->radius.value = 0.5f;
+                                 cut->part.value.append(&body);
+                                 model.build.value.append(cut.get());
+                               }},
+                    VertexEdit{"handedOn",
+                               [](Art& body, Art& other, Quiltex& model) {
+                                 // The second part is later in the list and has vertices: the run
+                                 // goes in front of them.
+                                 Ptr<TransferVertex> transfer = new TransferVertex();
+                                 transfer->numOf.value = 4;
+                                 transfer->source.value = &body;
+                                 transfer->dest.value = &other;
+                                 model.build.value.append(transfer.get());
+                               }},
+                    VertexEdit{"joined",
+                               [](Art& body, Art&, Quiltex& model) {
+                                 // The low patch's first vertex onto its second.
+                                 Ptr<JoinVertex> join = new JoinVertex();
+                                 join->part.value = &body;
+                                 join->srcCoord.value = M_<int>{0};
+                                 join->dstCoord.value = M_<int>{1};
+                                 model.build.value.append(join.get());
+                               }}),
+    [](const testing::TestParamInfo<VertexEdit>& info) { return std::string(info.param.name); });
 
 TEST_F(BuildCycle, WithBnspeAModelWithoutGeneratedVerticesOnlyRebuildsItsLines) {
   addBuild(new NotingBuild("A"));

@@ -1,5 +1,6 @@
 // The normals a model's render mesh draws along the seams of closed surfaces: the two sides of a seam
-// take one normal, while an edge where two patches meet stays sharp.
+// take one normal, in a model that keeps its meshes and in one that rebuilds them from its builds
+// alike, while an edge where two patches meet stays sharp.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "builds/cylinder_cone_builds.h"
 #include "builds/sphere_torus_builds.h"
@@ -33,12 +35,13 @@ class SeamNormals : public RecordingDeviceTest, public ModelFixture {
   }
 
  protected:
-  // The model meshed from its builds, as one made with "new" keeps its meshes, then drawn.
-  void meshedAndDrawn() {
+  // The model meshed from its builds, then drawn: kept meshes (bnspe on) as one made with "new"
+  // keeps them, or meshes the build cycle makes again every time (bnspe off, as older files have).
+  void meshedAndDrawn(bool keepsMeshes = true) {
     model->effect.set(Ptr<Node>(new ColorEffect));
     model->rebuildParts();
     model->linkMirrorPartners();
-    model->bnspe.set(true);
+    model->bnspe.set(keepsMeshes);
     model->runBuildCycle();
     rebuildModelMesh(*model);
   }
@@ -55,11 +58,12 @@ float dot(const Vec3<float>& a, const Vec3<float>& b) {
 // Calls back for every two vertices of the part that stand at one place, with whether one patch
 // made both.
 void forVerticesAtOnePlace(const Art& part, const std::function<void(int, int, bool)>& each) {
-  const int count = part.vertexPatches.count;
+  const M_<NurbsPatch*>& owners = part.vertexPatches.count > 0 ? part.vertexPatches : part.meshedPatches;
+  const int count = owners.count;
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j)
       if (samePlace(part.coord.value[unsigned(i)], part.coord.value[unsigned(j)]))
-        each(i, j, part.vertexPatches[unsigned(i)] == part.vertexPatches[unsigned(j)]);
+        each(i, j, owners.data[i] == owners.data[j]);
 }
 
 struct ClosedShape {
@@ -71,14 +75,14 @@ void PrintTo(const ClosedShape& shape, std::ostream* out) {
   *out << shape.name;
 }
 
-class ClosedShapes : public SeamNormals, public testing::WithParamInterface<ClosedShape> {};
+class ClosedShapes : public SeamNormals, public testing::WithParamInterface<std::tuple<ClosedShape, bool>> {};
 
 // A torus (closed both ways), a sphere (closed around, its poles single vertices) and a cylinder's
 // side (closed around, its caps patches of their own) meshed with a vertex at each end of every seam.
 TEST_P(ClosedShapes, BothSidesOfASeamTakeOneNormal) {
   Part& part = addTop("shape", 0);
-  GetParam().build(*this, part);
-  meshedAndDrawn();
+  std::get<0>(GetParam()).build(*this, part);
+  meshedAndDrawn(std::get<1>(GetParam()));
   ASSERT_EQ(part.normal.value.count, part.coord.value.count);
   int seamPairs = 0;
   forVerticesAtOnePlace(part, [&](int i, int j, bool onePatch) {
@@ -94,10 +98,15 @@ TEST_P(ClosedShapes, BothSidesOfASeamTakeOneNormal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ClosedShapes,
-    testing::Values(ClosedShape{"torus", [](SeamNormals& t, Art& part) { t.addBuild<TorusBuild>(part); }},
-                    ClosedShape{"sphere", [](SeamNormals& t, Art& part) { t.addBuild<SphereBuild>(part); }},
-                    ClosedShape{"cylinder", [](SeamNormals& t, Art& part) { t.addBuild<CylinderBuild>(part); }}),
-    [](const testing::TestParamInfo<ClosedShape>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(ClosedShape{"torus", [](SeamNormals& t, Art& part) { t.addBuild<TorusBuild>(part); }},
+                        ClosedShape{"sphere", [](SeamNormals& t, Art& part) { t.addBuild<SphereBuild>(part); }},
+                        ClosedShape{"cylinder",
+                                    [](SeamNormals& t, Art& part) { t.addBuild<CylinderBuild>(part); }}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<ClosedShape, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "KeptMesh" : "RebuiltMesh");
+    });
 
 // Where a cylinder's side meets a cap, each patch keeps its own normal: the rim stays a sharp edge.
 TEST_F(SeamNormals, TheRimWhereACylindersSideMeetsItsCapStaysSharp) {
