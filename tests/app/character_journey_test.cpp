@@ -445,3 +445,41 @@ TEST_F(CharacterJourney, AKeyDraggedAlongTheTimelineIsAChangeThatUndoTakesBack) 
   settle();
   EXPECT_EQ(turnKeys(), (std::vector<float>{0, 0.5f, 1})) << "the key back where it was";
 }
+
+// An unnamed part in the animation mode with an Anim that has no tracks yet; rows: 0 the scene, 1 the
+// model, 2 its effect, 3 the part, 4 the Anim.
+constexpr const char* kUnnamedArm =
+    "#VRML V2.0 utf8\n"
+    "Scene { mode 2 selLine 3 wOpen [-1 -3] wPos [900 0 -1 0] wSize [330 600 0 0]\n"
+    "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { } ] }\n";
+
+// The first key of an unnamed part names it after its type; its selected row in the scene tree
+// shows the new name at once, as any other row would.
+TEST_F(CharacterJourney, APartNamedByItsFirstKeyShowsItsNameInItsSelectedRow) {
+  options.commandLine = writeFile("arm.qltx", kUnnamedArm).c_str();
+  ASSERT_TRUE(startUp(options));
+  settle();
+  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  Art& arm = *model().flatParts[0u];
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
+  ASSERT_EQ(arm.name, String()) << "no name yet";
+  ASSERT_EQ(std::string(sceneTreeWindow->textCell.text.text()), "");
+  const FieldButton* rotation = nullptr;
+  for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+    if (button->field == &arm.rotation) rotation = button.get();
+  ASSERT_TRUE(rotation) << "the rotation row";
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->anim);
+  panel->anim->slider.set(0.5f);
+  settle();
+
+  const ButtonPoint arrow = rotation->partCenter(0);
+  heldKeys().press(vkLeftControl);
+  click({nodeControlPanel->x + rotation->x + arrow.x, nodeControlPanel->y + rotation->y + arrow.y});
+  heldKeys().release(vkLeftControl);
+  ASSERT_GT(arm.rotation.value.angle, 1.5f) << "a quarter turn";
+  ASSERT_GT(arm.name.length(), 0) << "the key named the part";
+  EXPECT_EQ(std::string(sceneTreeWindow->textCell.text.text()), arm.name.text()) << "the selected row shows the name";
+}
