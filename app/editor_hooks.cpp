@@ -158,10 +158,7 @@ void installEditorHooks() {
     if (interpolator && part) interpolator->prepare(fraction, *part);
   };
   hooks.refreshToolBarToggles = paintToolBarToggles;
-  hooks.rebuildSceneTree = [] {
-    rebuildSceneTreeList();
-    if (sceneTreeWindow) sceneTreeWindow->paint();
-  };
+  hooks.rebuildSceneTree = refreshSceneTreeRows;
   hooks.compositeWindows = compositeWindowStack;
   hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
   hooks.recreateWindowSurfaces = [] {

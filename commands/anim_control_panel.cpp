@@ -8,6 +8,7 @@
 #include "commands/edit_modes.h"
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -377,6 +378,8 @@ void AnimTimeLine::moveTo(int mouseX, int) {
   SamplePose* track = g_timelineKeySelection.track;
   if (!track) return;
   track->setKeyTime(&g_timelineKeySelection.key, float(fractionAt(mouseX)));
+  // A key moved in time is an edit of the scene: it has a change to save and an undo step of its own.
+  markModified();
   panel.anim->evaluateOnce = 1;
   panel.paint();
 }

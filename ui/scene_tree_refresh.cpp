@@ -226,6 +226,12 @@ void refreshAfterSceneEditKeepPanels() {
   finishEditRefresh();
 }
 
+void refreshSceneTreeRows() {
+  rebuildSceneTreeList();
+  loadSelectionIntoTextCell();
+  repaintSceneTree();
+}
+
 void refreshSceneTreeAndTitle() {
   rebuildSceneTreeList();
   forgetHairLocksOutsideTheTree();

@@ -22,6 +22,10 @@ void refreshAfterSceneEditKeepPanels();
 // Set while an interactive creation tool, or the preview of a control row or column, is running.
 inline auto& g_creationToolRunning = g_sceneTree.creationToolRunning;
 inline auto& g_rowColumnPreviewRunning = g_sceneTree.rowColumnPreviewRunning;
+// After nodes were added or named outside a structural edit (a new track, its binding lines and the
+// name its target took): the rows, the selected row's text cell (as a structural edit loads it) and
+// a repaint of the tree.
+void refreshSceneTreeRows();
 // After a new scene, a loaded file or a changed selection: the rows, the clamps, the text cell, the
 // panels, the title.
 void refreshSceneTreeAndTitle();

@@ -13,6 +13,7 @@
 #include "app/main_loop.h"
 #include "anim/anim.h"
 #include "anim/morph_lines.h"
+#include "anim/tracks.h"
 #include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "app/tool_bars.h"
@@ -30,6 +31,7 @@
 #include "nodes/creation_tools.h"
 #include "tests/app/menu_item_find.h"
 #include "tests/app/started_program.h"
+#include "tests/sceneio/node_named.h"
 #include "commands/anim_control_panel.h"
 #include "commands/palette.h"
 #include "commands/palette_window.h"
@@ -400,3 +402,84 @@ TEST_F(CharacterJourney, AfterTheAnimationModeAPolyEditPressPicksAVertex) {
 }
 
 }  // namespace
+
+// The turning arm with a key in the middle of its clip, at half a turn.
+constexpr const char* kArmWithAMiddleKey =
+    "#VRML V2.0 utf8\n"
+    "Scene { mode 2 selLine 3 wOpen [-1 -3] wPos [900 0 -1 0] wSize [330 600 0 0]\n"
+    "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { children [ DEF turn OrientationInterpolator { key [0 0.5 1]\n"
+    "keyValue [0 0 1 0, 0 0 1 0.785398, 0 0 1 1.570796] } ]\n"
+    "void onFrame(float v){\nturn.set_fraction = v;\narm.rotation = turn.value_changed;\n}\n} ] }\n";
+
+// A key dragged along the timeline is an edit of the scene: the title marks it unsaved, so closing
+// asks first, and Ctrl Z takes back the move alone, putting the key where it was.
+TEST_F(CharacterJourney, AKeyDraggedAlongTheTimelineIsAChangeThatUndoTakesBack) {
+  options.commandLine = writeFile("arm.qltx", kArmWithAMiddleKey).c_str();
+  ASSERT_TRUE(startUp(options));
+  settle();
+  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->timeline && panel->anim);
+  ASSERT_FALSE(sceneHasUnsavedChanges()) << "the scene as it was read";
+  snapshotDue();
+  const auto column = [panel](double t) {
+    const AnimTimeLine& line = *panel->timeline;
+    return panel->x + line.x + line.leftMargin +
+           int(line.trackWidth * panel->anim->timelineScale * (t - panel->anim->timelineStart));
+  };
+  const int y = panel->y + panel->timeline->y + panel->timeline->height / 2;
+  const auto turnKeys = [] {
+    const auto& keys = nodeNamedUnder<OrientationInterpolator>(currentScene.get(), "turn").key.value;
+    return std::vector<float>(keys.begin(), keys.end());
+  };
+
+  drag({column(0.5), y}, {column(0.75) + 1, y});
+  ASSERT_EQ(turnKeys().size(), 3u);
+  ASSERT_NEAR(turnKeys()[1], 0.76f, 1e-6f) << "the key went along onto the frame grid";
+  EXPECT_TRUE(sceneHasUnsavedChanges()) << "the moved key is a change to save";
+  snapshotDue();
+
+  sendCtrlKey('Z');
+  settle();
+  EXPECT_EQ(turnKeys(), (std::vector<float>{0, 0.5f, 1})) << "the key back where it was";
+}
+
+// An unnamed part in the animation mode with an Anim that has no tracks yet; rows: 0 the scene, 1 the
+// model, 2 its effect, 3 the part, 4 the Anim.
+constexpr const char* kUnnamedArm =
+    "#VRML V2.0 utf8\n"
+    "Scene { mode 2 selLine 3 wOpen [-1 -3] wPos [900 0 -1 0] wSize [330 600 0 0]\n"
+    "children [ DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { } ] }\n";
+
+// The first key of an unnamed part names it after its type; its selected row in the scene tree
+// shows the new name at once, as any other row would.
+TEST_F(CharacterJourney, APartNamedByItsFirstKeyShowsItsNameInItsSelectedRow) {
+  options.commandLine = writeFile("arm.qltx", kUnnamedArm).c_str();
+  ASSERT_TRUE(startUp(options));
+  settle();
+  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  Art& arm = *model().flatParts[0u];
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
+  ASSERT_EQ(arm.name, String()) << "no name yet";
+  ASSERT_EQ(std::string(sceneTreeWindow->textCell.text.text()), "");
+  const FieldButton* rotation = nullptr;
+  for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+    if (button->field == &arm.rotation) rotation = button.get();
+  ASSERT_TRUE(rotation) << "the rotation row";
+  AnimControlPanel* panel = findAnimControlPanel();
+  ASSERT_TRUE(panel && panel->anim);
+  panel->anim->slider.set(0.5f);
+  settle();
+
+  const ButtonPoint arrow = rotation->partCenter(0);
+  heldKeys().press(vkLeftControl);
+  click({nodeControlPanel->x + rotation->x + arrow.x, nodeControlPanel->y + rotation->y + arrow.y});
+  heldKeys().release(vkLeftControl);
+  ASSERT_GT(arm.rotation.value.angle, 1.5f) << "a quarter turn";
+  ASSERT_GT(arm.name.length(), 0) << "the key named the part";
+  EXPECT_EQ(std::string(sceneTreeWindow->textCell.text.text()), arm.name.text()) << "the selected row shows the name";
+}
