@@ -566,17 +566,19 @@ TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole
   EXPECT_EQ(dark, 0) << "pixels above the hole drawn dark";
 }
 
-// A converted rectangle extruded at column 1 of the middle row (the cap reaches the outline) or in
-// the middle: the frame after the press shows the settled model. A further re-derivation of the
-// patches from the cage, which any later edit runs, moves no point and changes no pixel. The rim's
-// corners used to stay where the carving left them until that next re-derivation.
+// A converted rectangle extruded at column 1 of the middle row (the cap reaches the outline), in
+// the middle, or off the centre column so that the cap and its mirror image touch there (in the
+// middle row or the row below): the frame after the press shows the settled model. A further
+// re-derivation of the patches from the cage, which any later edit runs, moves no point and changes
+// no pixel. The rim's corners used to stay where the carving left them until that next
+// re-derivation; with the caps touching, every re-derivation moved points again.
 class SettledExtrusion : public ExtrudedRectangleFile {};
 
 TEST_P(SettledExtrusion, AFurtherRederivationMovesNoPointAndChangesNoPixel) {
   ExtrudeTool extrude;
   ConvertedRectangle rectangle(documents);
   ASSERT_TRUE(rectangle.patch);
-  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + GetParam()});
+  selectedControlPoints.append(ControlPoint{rectangle.patch, GetParam()});
   press("extrudePatch");
   ASSERT_TRUE(g_extrude->shaft);
   closeWindow(nodeControlPanel.get());
@@ -599,5 +601,7 @@ TEST_P(SettledExtrusion, AFurtherRederivationMovesNoPointAndChangesNoPixel) {
   EXPECT_TRUE(frame() == drawn) << "the picture changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(CapColumns, SettledExtrusion, ::testing::Values(1, 3));
+// The picked point's index in the 7 x 7 net: row 3 at columns 1, 3 and 4, and row 2 at column 2.
+INSTANTIATE_TEST_SUITE_P(CapPoints, SettledExtrusion,
+                         ::testing::Values(3 * 7 + 1, 3 * 7 + 3, 3 * 7 + 4, 2 * 7 + 2));
 }  // namespace
