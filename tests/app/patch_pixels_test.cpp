@@ -572,33 +572,56 @@ TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole
 // re-derivation of the patches from the cage, which any later edit runs, moves no point and changes
 // no pixel. The rim's corners used to stay where the carving left them until that next
 // re-derivation; with the caps touching, every re-derivation moved points again.
-class SettledExtrusion : public ExtrudedRectangleFile {};
+class SettledExtrusion : public ExtrudedRectangleFile {
+ protected:
+  // The press on the picked point, seen from the front once the panels are closed.
+  void extrudeAtParam(NurbsPatch& patch) {
+    selectedControlPoints.append(ControlPoint{&patch, GetParam()});
+    press("extrudePatch");
+    ASSERT_TRUE(g_extrude->shaft);
+    closeWindow(nodeControlPanel.get());
+    closeWindow(g_modeToolBar.get());
+    setFrontViewOrientation();
+    currentScene->viewScale = {1.5f, 1.5f, 1.5f};
+  }
+  // After the next frame, a further re-derivation moves no point and changes no pixel.
+  void expectSettled(Quiltex& sheet) {
+    runUpdateStep();  // the frame after the edit
+    const std::vector<Vec3<float>> shown = patchPoints();
+    const std::vector<uint32_t> drawn = frame();
+
+    markPatchesRederived(sheet);
+    runUpdateStep();
+    const std::vector<Vec3<float>> again = patchPoints();
+    ASSERT_EQ(again.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_NEAR(again[i].x, shown[i].x, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(again[i].y, shown[i].y, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(again[i].z, shown[i].z, 1e-5f) << "patch point " << i;
+    }
+    EXPECT_TRUE(frame() == drawn) << "the picture changed";
+  }
+};
 
 TEST_P(SettledExtrusion, AFurtherRederivationMovesNoPointAndChangesNoPixel) {
   ExtrudeTool extrude;
   ConvertedRectangle rectangle(documents);
   ASSERT_TRUE(rectangle.patch);
-  selectedControlPoints.append(ControlPoint{rectangle.patch, GetParam()});
-  press("extrudePatch");
-  ASSERT_TRUE(g_extrude->shaft);
-  closeWindow(nodeControlPanel.get());
-  closeWindow(g_modeToolBar.get());
-  setFrontViewOrientation();
-  currentScene->viewScale = {1.5f, 1.5f, 1.5f};
-  runUpdateStep();  // the frame after the press
-  const std::vector<Vec3<float>> shown = patchPoints();
-  const std::vector<uint32_t> drawn = frame();
+  extrudeAtParam(*rectangle.patch);
+  expectSettled(*rectangle.sheet);
+}
 
-  markPatchesRederived(*rectangle.sheet);
+// The Extrude panel's cap puts the caps back: the cage is laid and stitched again from the patches,
+// and it settles as the first one did.
+TEST_P(SettledExtrusion, TheCapPutBackStitchesACageThatSettlesToo) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  extrudeAtParam(*rectangle.patch);
   runUpdateStep();
-  const std::vector<Vec3<float>> again = patchPoints();
-  ASSERT_EQ(again.size(), shown.size());
-  for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_NEAR(again[i].x, shown[i].x, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(again[i].y, shown[i].y, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(again[i].z, shown[i].z, 1e-5f) << "patch point " << i;
-  }
-  EXPECT_TRUE(frame() == drawn) << "the picture changed";
+  g_extrude->cap.set(true);
+  ASSERT_TRUE(g_extrude->cap.value);
+  expectSettled(*rectangle.sheet);
 }
 
 // The picked point's index in the 7 x 7 net: row 3 at columns 1, 3 and 4, and row 2 at column 2.
