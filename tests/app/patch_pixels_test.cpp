@@ -506,6 +506,15 @@ class ExtrudedRectangleFile : public PatchPixels, public ::testing::WithParamInt
       points.insert(points.end(), patch->point.value.begin(), patch->point.value.end());
     return points;
   }
+  // Every point within 1e-5 of the one it had.
+  static void expectPointsKept(const std::vector<Vec3<float>>& now, const std::vector<Vec3<float>>& before) {
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_NEAR(now[i].x, before[i].x, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(now[i].y, before[i].y, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(now[i].z, before[i].z, 1e-5f) << "patch point " << i;
+    }
+  }
   void saveAndOpen(const char* name) {
     ASSERT_TRUE(saveModelFile((documents / name).c_str()));
     String error;
@@ -524,13 +533,7 @@ TEST_P(ExtrudedRectangleFile, AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSave
 
   const std::vector<Vec3<float>> saved = patchPoints();
   saveAndOpen("first.qltx");
-  const std::vector<Vec3<float>> opened = patchPoints();
-  ASSERT_EQ(opened.size(), saved.size());
-  for (size_t i = 0; i < saved.size(); ++i) {
-    EXPECT_NEAR(opened[i].x, saved[i].x, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(opened[i].y, saved[i].y, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(opened[i].z, saved[i].z, 1e-5f) << "patch point " << i;
-  }
+  expectPointsKept(patchPoints(), saved);
   saveAndOpen("second.qltx");
   ASSERT_TRUE(saveModelFile((documents / "third.qltx").c_str()));
   EXPECT_TRUE(documents.read("third.qltx") == documents.read("second.qltx"));
@@ -592,13 +595,7 @@ class SettledExtrusion : public ExtrudedRectangleFile {
 
     markPatchesRederived(sheet);
     runUpdateStep();
-    const std::vector<Vec3<float>> again = patchPoints();
-    ASSERT_EQ(again.size(), shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_NEAR(again[i].x, shown[i].x, 1e-5f) << "patch point " << i;
-      EXPECT_NEAR(again[i].y, shown[i].y, 1e-5f) << "patch point " << i;
-      EXPECT_NEAR(again[i].z, shown[i].z, 1e-5f) << "patch point " << i;
-    }
+    expectPointsKept(patchPoints(), shown);
     EXPECT_TRUE(frame() == drawn) << "the picture changed";
   }
 };
