@@ -20,6 +20,7 @@
 #include "core/edit_mode.h"
 #include "core/modified.h"
 #include "core/program_state.h"
+#include "model/cage_derivation_loops.h"
 #include "model/cage_table.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
@@ -460,8 +461,9 @@ void clearCageSelectionAndRebuild(Quiltex& model) {
 
 namespace {
 
-// The merge over the selected faces and the deletion of the faces it replaced; false with fewer than
-// two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
+// The merge over the selected faces and the deletion of the faces it replaced, then the slots that
+// would feed the derivation back into itself emptied (model/cage_derivation_loops.h); false with
+// fewer than two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
 // just before, walked lists every face start it found, and neither the stitch nor the deletion walks
 // the faces again (the stitch adds the merged faces it appends).
 bool mergeSelectedCageRuns(Quiltex& model, std::vector<int>* walked = nullptr) {
@@ -472,6 +474,7 @@ bool mergeSelectedCageRuns(Quiltex& model, std::vector<int>* walked = nullptr) {
     deleteWalkedCageRuns(model, deleted, *walked);
   else
     model.deleteCageRuns(deleted);
+  dropCageDerivationLoops(model);
   return true;
 }
 

@@ -139,13 +139,15 @@ bool boxModelling() {
   return currentScene && (currentScene->mode.value & kKnotCageViewModeBit);
 }
 
-// The closing steps most handlers share: highlights emptied, the patches re-derived from the cage
-// (not in box modelling), the scene marked changed.
-void rebuildAfterEdit(Quiltex& model) {
+}  // namespace
+
+void rederiveExtrudedModel(Quiltex& model) {
   selectedCagePoints.resize(0);
   if (!boxModelling()) markPatchesRederived(model);
   markModified();
 }
+
+namespace {
 
 void storeTube(const ExtrusionParts& parts) {
   forEachShaft(parts, [](NurbsPatch& patch) { patch.storePointsToModel(); });
@@ -232,10 +234,11 @@ void finishEndStyle(const ExtrusionParts& parts) {
   storeTube(parts);
   model.rebuildCageVertexTable();
   refreshAfterSceneEditKeepPanels();
-  rebuildAfterEdit(model);
+  rederiveExtrudedModel(model);
   markCageChanged(model);
   flushModelChanges(model);
   retessellateModel(model);
+  rederiveExtrudedModel(model);  // from the cage as the stitch left it
 }
 
 void capOn(Extrude& extrude) {
@@ -281,7 +284,7 @@ void applyDistance(Extrude& extrude) {
   extrudeGeometry(extrude, parts, 0);
   if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
   storeTube(parts);
-  rebuildAfterEdit(model);
+  rederiveExtrudedModel(model);
   markModelChanged(model);
   model.meshDirty = true;
   refreshSelectedVisualAid();
@@ -316,10 +319,11 @@ void applyInsertions(Extrude& extrude) {
   if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
   if (parts.leftCap && extrude.cap.value) updateMirrorPatch(*parts.rightCap, *parts.leftCap);
   storeTube(parts);
-  rebuildAfterEdit(model);
+  rederiveExtrudedModel(model);
   markCageChanged(model);
   flushModelChanges(model);
   retessellateModel(model);
+  rederiveExtrudedModel(model);  // from the cage as the stitch left it
   markModelChanged(model);
   refreshSelectedVisualAid();
 }

@@ -56,6 +56,12 @@ void removeCaps(Extrude& extrude, const ExtrusionParts& parts);
 void rebuildShaftRows(Extrude& extrude, Quiltex& model, NurbsPatch& patch);
 // Every patch of the model meshed again, then the automatic vertex join.
 void retessellateModel(Quiltex& model);
+// The closing step the extrusion's edits share: the highlighted cage points emptied, the model's
+// patches marked to be derived from the cage again (not in box modelling), the scene marked changed.
+// An edit that lays and stitches the cage afresh ends with it once more after the stitch's own
+// derivation: a point the stitched cage places from another placed point reaches its place only in
+// the derivation after the one that placed that point, and without it the next edit would move it.
+void rederiveExtrudedModel(Quiltex& model);
 
 // The field actions (the optionNodeAction hook): true when the action was the Extrude node's.
 bool runExtrudeAction(Node* node, int action);

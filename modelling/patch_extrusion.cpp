@@ -7,10 +7,8 @@
 #include "commands/selection_state.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
-#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/mirror_partners.h"
-#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/string.h"
@@ -325,12 +323,6 @@ Ptr<NurbsPatch> newTwinShaft(Quiltex& model, NurbsPatch& shaft) {
   return twin;
 }
 
-void rebuildModelPatches(Quiltex& model) {
-  selectedCagePoints.resize(0);
-  if (!currentScene || !(currentScene->mode.value & kKnotCageViewModeBit)) markPatchesRederived(model);
-  markModified();
-}
-
 // The left piece drops the name it had first, so that it does not count against its own partner's
 // name when that is made unique.
 void pairNamed(NurbsPatch& left, NurbsPatch& right) {
@@ -373,7 +365,7 @@ void growTube(Extrude& extrude, Quiltex& model, const CarvedPatch& carved, bool 
   ExtrusionParts parts{true, &model, &rightCap, leftCap, shaft.get(), twin.get(), nullptr};
   extrudeGeometry(extrude, parts, 0);
   if (leftCap) updateMirrorPatch(rightCap, *leftCap);
-  rebuildModelPatches(model);
+  rederiveExtrudedModel(model);
   shaft->update();
   if (twin) twin->update();
   refreshCage(model);
@@ -392,7 +384,7 @@ void growTube(Extrude& extrude, Quiltex& model, const CarvedPatch& carved, bool 
   shaft->storePointsToModel();
   if (twin) twin->storePointsToModel();
   refreshAfterSceneEditKeepPanels();
-  rebuildModelPatches(model);
+  rederiveExtrudedModel(model);
   markCageChanged(model);
   flushModelChanges(model);
 }
@@ -416,7 +408,7 @@ void finishExtrusion(Quiltex& model) {
   if (model.autoJoin.value) joinCloseVerticesOfAllShownParts(model);
   // The cage is whole only now (the tube's faces, the twins linked): the patches are derived from it
   // once more, or the rim's corners would stay where the carving left them until the next edit.
-  rebuildModelPatches(model);
+  rederiveExtrudedModel(model);
   markModelChanged(model);
   refreshSelectedVisualAid();
 }

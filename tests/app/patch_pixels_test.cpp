@@ -506,6 +506,15 @@ class ExtrudedRectangleFile : public PatchPixels, public ::testing::WithParamInt
       points.insert(points.end(), patch->point.value.begin(), patch->point.value.end());
     return points;
   }
+  // Every point within 1e-5 of the one it had.
+  static void expectPointsKept(const std::vector<Vec3<float>>& now, const std::vector<Vec3<float>>& before) {
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_NEAR(now[i].x, before[i].x, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(now[i].y, before[i].y, 1e-5f) << "patch point " << i;
+      EXPECT_NEAR(now[i].z, before[i].z, 1e-5f) << "patch point " << i;
+    }
+  }
   void saveAndOpen(const char* name) {
     ASSERT_TRUE(saveModelFile((documents / name).c_str()));
     String error;
@@ -524,13 +533,7 @@ TEST_P(ExtrudedRectangleFile, AnExtrudedPatchOfTiedJunctionsReadsBackAsItWasSave
 
   const std::vector<Vec3<float>> saved = patchPoints();
   saveAndOpen("first.qltx");
-  const std::vector<Vec3<float>> opened = patchPoints();
-  ASSERT_EQ(opened.size(), saved.size());
-  for (size_t i = 0; i < saved.size(); ++i) {
-    EXPECT_NEAR(opened[i].x, saved[i].x, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(opened[i].y, saved[i].y, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(opened[i].z, saved[i].z, 1e-5f) << "patch point " << i;
-  }
+  expectPointsKept(patchPoints(), saved);
   saveAndOpen("second.qltx");
   ASSERT_TRUE(saveModelFile((documents / "third.qltx").c_str()));
   EXPECT_TRUE(documents.read("third.qltx") == documents.read("second.qltx"));
@@ -566,38 +569,59 @@ TEST_F(PatchPixels, ARectangleExtrudedAtColumnOneShowsNoDarkCrescentAboveTheHole
   EXPECT_EQ(dark, 0) << "pixels above the hole drawn dark";
 }
 
-// A converted rectangle extruded at column 1 of the middle row (the cap reaches the outline) or in
-// the middle: the frame after the press shows the settled model. A further re-derivation of the
-// patches from the cage, which any later edit runs, moves no point and changes no pixel. The rim's
-// corners used to stay where the carving left them until that next re-derivation.
-class SettledExtrusion : public ExtrudedRectangleFile {};
+// A converted rectangle extruded at column 1 of the middle row (the cap reaches the outline), in
+// the middle, or off the centre column so that the cap and its mirror image touch there (in the
+// middle row or the row below): the frame after the press shows the settled model. A further
+// re-derivation of the patches from the cage, which any later edit runs, moves no point and changes
+// no pixel. The rim's corners used to stay where the carving left them until that next
+// re-derivation; with the caps touching, every re-derivation moved points again.
+class SettledExtrusion : public ExtrudedRectangleFile {
+ protected:
+  // The press on the picked point, seen from the front once the panels are closed.
+  void extrudeAtParam(NurbsPatch& patch) {
+    selectedControlPoints.append(ControlPoint{&patch, GetParam()});
+    press("extrudePatch");
+    ASSERT_TRUE(g_extrude->shaft);
+    closeWindow(nodeControlPanel.get());
+    closeWindow(g_modeToolBar.get());
+    setFrontViewOrientation();
+    currentScene->viewScale = {1.5f, 1.5f, 1.5f};
+  }
+  // After the next frame, a further re-derivation moves no point and changes no pixel.
+  void expectSettled(Quiltex& sheet) {
+    runUpdateStep();  // the frame after the edit
+    const std::vector<Vec3<float>> shown = patchPoints();
+    const std::vector<uint32_t> drawn = frame();
+
+    markPatchesRederived(sheet);
+    runUpdateStep();
+    expectPointsKept(patchPoints(), shown);
+    EXPECT_TRUE(frame() == drawn) << "the picture changed";
+  }
+};
 
 TEST_P(SettledExtrusion, AFurtherRederivationMovesNoPointAndChangesNoPixel) {
   ExtrudeTool extrude;
   ConvertedRectangle rectangle(documents);
   ASSERT_TRUE(rectangle.patch);
-  selectedControlPoints.append(ControlPoint{rectangle.patch, 3 * 7 + GetParam()});
-  press("extrudePatch");
-  ASSERT_TRUE(g_extrude->shaft);
-  closeWindow(nodeControlPanel.get());
-  closeWindow(g_modeToolBar.get());
-  setFrontViewOrientation();
-  currentScene->viewScale = {1.5f, 1.5f, 1.5f};
-  runUpdateStep();  // the frame after the press
-  const std::vector<Vec3<float>> shown = patchPoints();
-  const std::vector<uint32_t> drawn = frame();
-
-  markPatchesRederived(*rectangle.sheet);
-  runUpdateStep();
-  const std::vector<Vec3<float>> again = patchPoints();
-  ASSERT_EQ(again.size(), shown.size());
-  for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_NEAR(again[i].x, shown[i].x, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(again[i].y, shown[i].y, 1e-5f) << "patch point " << i;
-    EXPECT_NEAR(again[i].z, shown[i].z, 1e-5f) << "patch point " << i;
-  }
-  EXPECT_TRUE(frame() == drawn) << "the picture changed";
+  extrudeAtParam(*rectangle.patch);
+  expectSettled(*rectangle.sheet);
 }
 
-INSTANTIATE_TEST_SUITE_P(CapColumns, SettledExtrusion, ::testing::Values(1, 3));
+// The Extrude panel's cap puts the caps back: the cage is laid and stitched again from the patches,
+// and it settles as the first one did.
+TEST_P(SettledExtrusion, TheCapPutBackStitchesACageThatSettlesToo) {
+  ExtrudeTool extrude;
+  ConvertedRectangle rectangle(documents);
+  ASSERT_TRUE(rectangle.patch);
+  extrudeAtParam(*rectangle.patch);
+  runUpdateStep();
+  g_extrude->cap.set(true);
+  ASSERT_TRUE(g_extrude->cap.value);
+  expectSettled(*rectangle.sheet);
+}
+
+// The picked point's index in the 7 x 7 net: row 3 at columns 1, 3 and 4, and row 2 at column 2.
+INSTANTIATE_TEST_SUITE_P(CapPoints, SettledExtrusion,
+                         ::testing::Values(3 * 7 + 1, 3 * 7 + 3, 3 * 7 + 4, 2 * 7 + 2));
 }  // namespace
