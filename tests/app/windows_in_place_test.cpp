@@ -16,6 +16,7 @@
 #include "commands/palette_window.h"
 #include "core/global_lists.h"
 #include "nodes/paint_tools.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -60,19 +61,9 @@ class WindowsInPlace : public StartUp {
     ASSERT_TRUE(startUp(options));
     runLoopFor(0.1);
   }
-  static void click(int x, int y, MouseButton button = MouseButton::left) {
-    sendMouse(WindowEventKind::mouseMove, x, y);
-    sendMouse(WindowEventKind::buttonDown, x, y, button);
-    sendMouse(WindowEventKind::buttonUp, x, y, button);
-    runLoopFor(0.1);
-  }
-  static void clickMainToolBar(const char* command) {
-    for (const Ptr<Button>& entry : mainToolBar->ownButtons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command)
-        return click(mainToolBar->x + button->x + button->width / 2, mainToolBar->y + button->y + button->height / 2);
-    }
-    FAIL() << "no tool-bar button " << command;
+  static void clickToolBar(const ToolBarWin& bar, const char* command) {
+    const auto [x, y] = toolBarButton(bar, command);
+    clickAndRunLoop(x, y);
   }
   // The distinct colours the frame shows in the rectangle.
   static size_t coloursIn(const std::vector<uint32_t>& frame, const Rect& r) {
@@ -95,7 +86,7 @@ class WindowsInPlace : public StartUp {
 // added second, steps per second and speed) shows a picture, not the bare panel.
 TEST_F(WindowsInPlace, TheAnimationPanelsButtonsShowTheirPicturesWithoutAHover) {
   start();
-  clickMainToolBar("setAnimationMode");
+  clickToolBar(*mainToolBar, "setAnimationMode");
   sendMouse(WindowEventKind::mouseMove, 400, 300);
   runLoopFor(0.1);
   AnimControlPanel& panel = animControlPanel();
@@ -111,9 +102,9 @@ TEST_F(WindowsInPlace, TheAnimationPanelsButtonsShowTheirPicturesWithoutAHover) 
 // lie inside the main window, their first entry below the frame's top edge.
 TEST_F(WindowsInPlace, ContextMenusOpenInsideTheWindow) {
   start();
-  clickMainToolBar("setAnimationMode");
+  clickToolBar(*mainToolBar, "setAnimationMode");
   AnimControlPanel& panel = animControlPanel();
-  click(panel.x + 150, panel.y + 10, MouseButton::right);
+  clickAndRunLoop(panel.x + 150, panel.y + 10, MouseButton::right);
   ASSERT_TRUE(g_openMenu) << "the panel's menu opened";
   EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y;
   EXPECT_GE(g_openMenu->items[0u]->y, 9) << "the first entry starts below the frame";
@@ -123,7 +114,7 @@ TEST_F(WindowsInPlace, ContextMenusOpenInsideTheWindow) {
   SceneTree& tree = *sceneTreeWindow;
   ASSERT_TRUE(isWindowOpen(&tree));
   ASSERT_GT(tree.x + tree.width, g_mainWindow->clientWidth() - 40) << "the tree stands at the right edge";
-  click(tree.x + tree.width - 30, tree.y + kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight + 8, MouseButton::right);
+  clickAndRunLoop(tree.x + tree.width - 30, tree.y + kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight + 8, MouseButton::right);
   ASSERT_TRUE(g_openMenu) << "the tree's menu opened";
   EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y << " width "
                                          << g_openMenu->width;
@@ -182,7 +173,7 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
   options.commandLine = path.c_str();
   ASSERT_TRUE(startUp(options));
   runLoopFor(0.1);
-  clickMainToolBar("openSceneTree");
+  clickToolBar(*mainToolBar, "openSceneTree");
   SceneTree& tree = *sceneTreeWindow;
   ASSERT_TRUE(isWindowOpen(&tree));
   ASSERT_EQ(currentScene->selLine.value, 2) << "rows: the scene, the model, the part";
@@ -207,7 +198,7 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
 TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
   start();
   ASSERT_EQ(g_mainWindow->clientHeight(), 720);
-  clickMainToolBar("setPaintMode");
+  clickToolBar(*mainToolBar, "setPaintMode");
   sendMouse(WindowEventKind::mouseMove, 600, 300);
   sendCtrlKey('P');
   runLoopFor(0.1);
@@ -220,11 +211,7 @@ TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
     const int y = g_modeToolBar->y + button->y + button->height / 2;
     EXPECT_FALSE(palette->contains(x, y)) << "a paint tool's button under the palette at " << x << ", " << y;
   }
-  for (const Ptr<Button>& entry : paintToolButtons) {
-    auto* button = dynamic_cast<SingleButton*>(entry.get());
-    if (!button || !button->commandName || std::string(button->commandName) != "openFill") continue;
-    click(g_modeToolBar->x + button->x + button->width / 2, g_modeToolBar->y + button->y + button->height / 2);
-  }
+  clickToolBar(*g_modeToolBar, "openFill");
   ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
   EXPECT_TRUE(dynamic_cast<Fill*>(nodeControlPanel->shownNode.get())) << "the fill button was reached";
   EXPECT_TRUE(findPaletteWindow()) << "the palette stays open";
