@@ -125,6 +125,18 @@ String interfaceFieldRoutingInto(const Field* field) {
   return String();
 }
 
+// Closes the topmost control panel whose shown node passes the test; nothing when none does.
+template <class Test>
+void closeTopPanelShowing(const Test& shows) {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
+    if (panel && panel->shownNode && shows(*panel->shownNode)) {
+      closeWindow(panel);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void paintControlPanels() {
@@ -138,13 +150,11 @@ void paintNodePanel() {
 
 void closePanelShowingNode(Node* node) {
   if (!node) return;
-  for (int i = g_windowStack.count - 1; i >= 0; --i) {
-    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
-    if (panel && panel->shownNode.get() == node) {
-      closeWindow(panel);
-      return;
-    }
-  }
+  closeTopPanelShowing([node](const Node& shown) { return &shown == node; });
+}
+
+void closePanelShowingNodeOfType(int typeId) {
+  closeTopPanelShowing([typeId](const Node& shown) { return shown.typeId() == typeId; });
 }
 
 void ControlPanel::closeFromBox() {
