@@ -1,6 +1,7 @@
 #include "ui/window_stack.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/global_lists.h"
 #include "ui/button.h"
@@ -150,6 +151,51 @@ void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {
   if (window->x > viewWidth - 1) window->x = std::max(viewWidth - 100, 0);
   if (window->y < 0) window->y = 0;
   if (window->y > viewHeight - 1) window->y = std::max(viewHeight - 100, 0);
+}
+
+namespace {
+
+// Whether the window would overlap the rectangle at the place.
+bool overlaps(const Window& other, int x, int y, int width, int height) {
+  return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+}
+
+// The open windows a new window should leave clear: all but itself and a window that fills the main
+// window (the 3D view beneath everything).
+bool isInTheWay(const Window& other, const Window& window) {
+  const bool fillsView = other.x <= 0 && other.y <= 0 && other.x + other.width >= mainClientWidth() &&
+                         other.y + other.height >= mainClientHeight();
+  return &other != &window && !fillsView;
+}
+
+bool isClearAt(const Window& window, int x, int y) {
+  if (x < 0 || y < 0 || x + window.width > mainClientWidth() || y + window.height > mainClientHeight()) return false;
+  for (const Ptr<Window>& other : g_windowStack)
+    if (isInTheWay(*other, window) && overlaps(*other, x, y, window.width, window.height)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool placeClearOfOpenWindows(Window& window) {
+  // A free place has its top on the client's top or on a window's bottom edge, and its left on the
+  // client's left or on a window's right edge.
+  std::vector<int> tops{0}, lefts{0};
+  for (const Ptr<Window>& other : g_windowStack) {
+    if (!isInTheWay(*other, window)) continue;
+    tops.push_back(other->y + other->height);
+    lefts.push_back(other->x + other->width);
+  }
+  std::sort(tops.begin(), tops.end());
+  std::sort(lefts.begin(), lefts.end());
+  for (int y : tops)
+    for (int x : lefts)
+      if (isClearAt(window, x, y)) {
+        window.x = x;
+        window.y = y;
+        return true;
+      }
+  return false;
 }
 
 void dispatchMouseWheel(int steps) {

@@ -36,6 +36,9 @@ void closePopupMenu();
 bool closePopupMenuOnPressOutside(int x, int y);
 // Keeps a window inside the 3D view of the given size.
 void clampWindowIntoView(Window* window, int viewWidth, int viewHeight);
+// Moves the window to the highest place, then the leftmost, inside the main window where it covers
+// no open window but the 3D view; false, and the window where it was, when there is no such place.
+bool placeClearOfOpenWindows(Window& window);
 // Hands wheel steps to the topmost window under the mouse; nothing when none is.
 void dispatchMouseWheel(int steps);
 // Closes every window and empties the stack (program exit, tests).

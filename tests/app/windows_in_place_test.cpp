@@ -2,7 +2,8 @@
 // the animation panel's buttons show their pictures before any hover, menus open inside the window with
 // their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
 // OK button's tool tip leaves the message readable; a scene that keeps no selection opens with its
-// part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable.
+// part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable, and
+// the wave panel the node panel's.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,19 @@
 #include <vector>
 
 #include "app/editor_commands.h"
+#include "app/view_3d_window.h"
 #include "commands/anim_control_panel.h"
 #include "commands/palette.h"
 #include "commands/palette_window.h"
 #include "core/global_lists.h"
+#include "media/sound_nodes.h"
+#include "media/wave_panel.h"
 #include "nodes/paint_tools.h"
 #include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
+#include "ui/field_button.h"
 #include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/node_bar.h"
@@ -215,6 +220,44 @@ TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
   ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
   EXPECT_TRUE(dynamic_cast<Fill*>(nodeControlPanel->shownNode.get())) << "the fill button was reached";
   EXPECT_TRUE(findPaletteWindow()) << "the palette stays open";
+}
+
+// A WaveToPoly picked in the tree shows in the node panel and in its own wave panel. The wave panel
+// takes a place of its own: every button of the node panel (open and convert first) stays in sight,
+// and the tree and the tool bars stay uncovered.
+TEST_F(WindowsInPlace, TheWavePanelOpensClearOfTheNodePanel) {
+  options.commandLine =
+      writeFile("wave.wrl",
+                "#VRML V2.0 utf8\n"
+                "Scene { wOpen [ -1 ] wPos [ 1000 40 ] wSize [ 280 400 ] children [ DEF voice WaveToPoly { } ] }\n")
+          .c_str();
+  ASSERT_TRUE(startUp(options));
+  runLoopFor(0.1);
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  clickAndRunLoop(tree.x + 60, tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8);
+  ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
+  ASSERT_TRUE(dynamic_cast<WaveToPoly*>(nodeControlPanel->shownNode.get())) << "the tree's row was picked";
+  ASSERT_TRUE(waveToPolyControlPanel && isWindowOpen(waveToPolyControlPanel.get()));
+  const Window& wave = *waveToPolyControlPanel;
+  EXPECT_TRUE(insideClient(wave)) << "wave panel at " << wave.x << ", " << wave.y;
+  for (const Ptr<Window>& other : g_windowStack) {
+    if (other.get() == &wave || other.get() == view3DWindow.get()) continue;
+    EXPECT_FALSE(rectOf(wave).overlaps(rectOf(*other)))
+        << "wave panel at " << wave.x << ", " << wave.y << " over a window at " << other->x << ", " << other->y;
+  }
+
+  renderFrame();
+  std::vector<uint32_t> frame;
+  ASSERT_TRUE(g_device->readBackBuffer(frame));
+  const ControlPanel& panel = *nodeControlPanel;
+  ASSERT_GT(panel.fieldButtons.count, 2);
+  for (const Ptr<FieldButton>& button : panel.fieldButtons) {
+    const int x = button->x + button->width / 2, y = button->y + button->height / 2;
+    if (panel.y + y >= g_mainWindow->clientHeight()) continue;
+    EXPECT_EQ(pixelAt(frame, panel.x + x, panel.y + y), ownPixel(panel, x, y))
+        << "the node panel's button at " << x << ", " << y << " is covered";
+  }
 }
 
 }  // namespace
