@@ -251,7 +251,7 @@ void showWaveToPolyPanel(Node* node) {
   if (!waveToPolyControlPanel) waveToPolyControlPanel = new WaveToPolyControlPanel;
   if (waveToPolyControlPanel->shownNode.get() != node) waveToPolyControlPanel->showNode(node);
   if (!isWindowOpen(waveToPolyControlPanel.get())) {
-    placeClearOfOpenWindows(*waveToPolyControlPanel);
+    placePanelClearOfOthers(*waveToPolyControlPanel);
     insertWindowBelowTop(waveToPolyControlPanel.get());
   }
   waveToPolyControlPanel->paint();

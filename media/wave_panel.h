@@ -40,8 +40,8 @@ class WaveToPolyControlPanel : public ControlPanel {
 };
 
 
-// A WaveToPoly shows in the panel, which opens just below the top window, at the first place where it
-// covers no other open window; other nodes change nothing.
+// A WaveToPoly shows in the panel, which opens just below the top window at a place of its own, clear
+// of the node panel and the tool bars; other nodes change nothing.
 void showWaveToPolyPanel(Node* node);
 
 // The waveform area of the panel: white from row 25 down, the file's title, the grey zero line, the

@@ -23,6 +23,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/skin.h"
 #include "ui/text_cell_commands.h"
+#include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
@@ -151,6 +152,12 @@ void paintNodePanel() {
 void closePanelShowingNode(Node* node) {
   if (!node) return;
   closeTopPanelShowing([node](const Node& shown) { return &shown == node; });
+}
+
+void placePanelClearOfOthers(ControlPanel& panel) {
+  placeClearOfOpenWindows(panel, [](const Window& other) {
+    return dynamic_cast<const ControlPanel*>(&other) || dynamic_cast<const ToolBarWin*>(&other);
+  });
 }
 
 void closePanelShowingNodeOfType(int typeId) {

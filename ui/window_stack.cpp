@@ -1,6 +1,7 @@
 #include "ui/window_stack.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/global_lists.h"
@@ -155,9 +156,11 @@ void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {
 
 namespace {
 
-// Whether the window would overlap the rectangle at the place.
-bool overlaps(const Window& other, int x, int y, int width, int height) {
-  return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+// The pixels of the other window the rectangle covers.
+long coveredArea(const Window& other, int x, int y, int width, int height) {
+  const int w = std::min(x + width, other.x + other.width) - std::max(x, other.x);
+  const int h = std::min(y + height, other.y + other.height) - std::max(y, other.y);
+  return w > 0 && h > 0 ? long(w) * h : 0;
 }
 
 // The open windows a new window should leave clear: all but itself and a window that fills the main
@@ -168,34 +171,52 @@ bool isInTheWay(const Window& other, const Window& window) {
   return &other != &window && !fillsView;
 }
 
-bool isClearAt(const Window& window, int x, int y) {
-  if (x < 0 || y < 0 || x + window.width > mainClientWidth() || y + window.height > mainClientHeight()) return false;
-  for (const Ptr<Window>& other : g_windowStack)
-    if (isInTheWay(*other, window) && overlaps(*other, x, y, window.width, window.height)) return false;
-  return true;
+// The places worth trying along one axis, in increasing order: the client's edges and every
+// window's edges, the window to be placed put after a window or before it.
+std::vector<int> placesAlong(int size, int clientSize, const std::vector<std::pair<int, int>>& spans) {
+  std::vector<int> places{0, clientSize - size};
+  for (const auto& [start, length] : spans) {
+    places.push_back(start + length);
+    places.push_back(start - size);
+  }
+  std::erase_if(places, [&](int place) { return place < 0 || place + size > clientSize; });
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
 }
 
 }  // namespace
 
-bool placeClearOfOpenWindows(Window& window) {
-  // A free place has its top on the client's top or on a window's bottom edge, and its left on the
-  // client's left or on a window's right edge.
-  std::vector<int> tops{0}, lefts{0};
+bool placeClearOfOpenWindows(Window& window, bool (*mustStayInSight)(const Window&)) {
+  std::vector<const Window*> inTheWay;
+  std::vector<std::pair<int, int>> columns, rows;
   for (const Ptr<Window>& other : g_windowStack) {
     if (!isInTheWay(*other, window)) continue;
-    tops.push_back(other->y + other->height);
-    lefts.push_back(other->x + other->width);
+    inTheWay.push_back(other.get());
+    columns.push_back({other->x, other->width});
+    rows.push_back({other->y, other->height});
   }
-  std::sort(tops.begin(), tops.end());
-  std::sort(lefts.begin(), lefts.end());
+  const std::vector<int> lefts = placesAlong(window.width, mainClientWidth(), columns);
+  const std::vector<int> tops = placesAlong(window.height, mainClientHeight(), rows);
+  bool found = false;
+  long leastCovered = 0;
   for (int y : tops)
-    for (int x : lefts)
-      if (isClearAt(window, x, y)) {
-        window.x = x;
-        window.y = y;
-        return true;
+    for (int x : lefts) {
+      long covered = 0;
+      bool hidesOne = false;
+      for (const Window* other : inTheWay) {
+        const long area = coveredArea(*other, x, y, window.width, window.height);
+        covered += area;
+        hidesOne = hidesOne || (area > 0 && mustStayInSight(*other));
       }
-  return false;
+      if (hidesOne || (found && covered >= leastCovered)) continue;
+      window.x = x;
+      window.y = y;
+      found = true;
+      leastCovered = covered;
+      if (covered == 0) return true;
+    }
+  return found;
 }
 
 void dispatchMouseWheel(int steps) {

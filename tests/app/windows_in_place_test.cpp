@@ -3,7 +3,7 @@
 // their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
 // OK button's tool tip leaves the message readable; a scene that keeps no selection opens with its
 // part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable, and
-// the wave panel the node panel's.
+// the wave panel the node panel's buttons and the tree's rows.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/editor_commands.h"
-#include "app/view_3d_window.h"
 #include "commands/anim_control_panel.h"
 #include "commands/palette.h"
 #include "commands/palette_window.h"
@@ -223,17 +222,15 @@ TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
 }
 
 // A WaveToPoly picked in the tree shows in the node panel and in its own wave panel. The wave panel
-// takes a place of its own: every button of the node panel (open and convert first) stays in sight,
-// and the tree and the tool bars stay uncovered.
+// takes a place of its own: every button of the node panel (open and convert first), the tool bars
+// and the tree's rows stay in sight.
 TEST_F(WindowsInPlace, TheWavePanelOpensClearOfTheNodePanel) {
   options.commandLine =
-      writeFile("wave.wrl",
-                "#VRML V2.0 utf8\n"
-                "Scene { wOpen [ -1 ] wPos [ 1000 40 ] wSize [ 280 400 ] children [ DEF voice WaveToPoly { } ] }\n")
-          .c_str();
+      writeFile("wave.wrl", "#VRML V2.0 utf8\nScene { children [ DEF voice WaveToPoly { } ] }\n").c_str();
   ASSERT_TRUE(startUp(options));
   runLoopFor(0.1);
-  SceneTree& tree = *sceneTreeWindow;
+  clickToolBar(*mainToolBar, "openSceneTree");
+  const SceneTree& tree = *sceneTreeWindow;
   ASSERT_TRUE(isWindowOpen(&tree));
   clickAndRunLoop(tree.x + 60, tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8);
   ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
@@ -241,23 +238,25 @@ TEST_F(WindowsInPlace, TheWavePanelOpensClearOfTheNodePanel) {
   ASSERT_TRUE(waveToPolyControlPanel && isWindowOpen(waveToPolyControlPanel.get()));
   const Window& wave = *waveToPolyControlPanel;
   EXPECT_TRUE(insideClient(wave)) << "wave panel at " << wave.x << ", " << wave.y;
-  for (const Ptr<Window>& other : g_windowStack) {
-    if (other.get() == &wave || other.get() == view3DWindow.get()) continue;
-    EXPECT_FALSE(rectOf(wave).overlaps(rectOf(*other)))
-        << "wave panel at " << wave.x << ", " << wave.y << " over a window at " << other->x << ", " << other->y;
-  }
 
   renderFrame();
   std::vector<uint32_t> frame;
   ASSERT_TRUE(g_device->readBackBuffer(frame));
+  const auto inSight = [&](const Window& window, int x, int y) {
+    return pixelAt(frame, window.x + x, window.y + y) == ownPixel(window, x, y);
+  };
   const ControlPanel& panel = *nodeControlPanel;
   ASSERT_GT(panel.fieldButtons.count, 2);
   for (const Ptr<FieldButton>& button : panel.fieldButtons) {
     const int x = button->x + button->width / 2, y = button->y + button->height / 2;
     if (panel.y + y >= g_mainWindow->clientHeight()) continue;
-    EXPECT_EQ(pixelAt(frame, panel.x + x, panel.y + y), ownPixel(panel, x, y))
-        << "the node panel's button at " << x << ", " << y << " is covered";
+    EXPECT_TRUE(inSight(panel, x, y)) << "the node panel's button at " << x << ", " << y << " is covered";
   }
+  for (const ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()})
+    EXPECT_FALSE(rectOf(wave).overlaps(rectOf(*bar))) << "a tool bar at " << bar->x << ", " << bar->y;
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    for (int x = 20; x < 120; x += 10)
+      EXPECT_TRUE(inSight(tree, x, kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8)) << "tree row " << row;
 }
 
 }  // namespace
