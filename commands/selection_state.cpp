@@ -234,15 +234,6 @@ void markAllModelsChanged() {
 
 namespace {
 
-// The freehand line tool's node belongs to the modelling commands: its panel is known by its type.
-void closePanelShowingDrawnLineTool() {
-  for (int i = g_windowStack.count - 1; i >= 0; --i) {
-    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
-    if (panel && panel->shownNode && panel->shownNode->typeId() == int(NodeTypeId::DrawNurbsLine))
-      return closePanelShowingNode(panel->shownNode.get());
-  }
-}
-
 // A creation tool put away takes its panel with it, as its done button does: a "done" left on show
 // would promise what the view's clicks no longer make, and the panel's buttons would reach for the
 // lathe or line the tool has let go of (after an undo, a node of the scene that was replaced).
@@ -250,7 +241,9 @@ void closePanelsOfRunningCreationTools() {
   if (armedTools.addBoneArmed != 0 || addBoneToolState() != 0) closePanelShowingNode(g_creationTools.addBone.get());
   if (latheInProgress()) closePanelShowingNode(g_creationTools.addLathe.get());
   if (armedTools.nurbsLineClicks || nurbsLineInProgress()) closePanelShowingNode(g_creationTools.addNurbsLine.get());
-  if (armedTools.drawnStroke || drawNurbsLineToolState() != 0) closePanelShowingDrawnLineTool();
+  // The freehand line tool's node belongs to the modelling commands: its panel is known by its type.
+  if (armedTools.drawnStroke || drawNurbsLineToolState() != 0)
+    closePanelShowingNodeOfType(int(NodeTypeId::DrawNurbsLine));
 }
 
 }  // namespace

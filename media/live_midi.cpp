@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -43,21 +44,22 @@ bool isMessage(const std::vector<unsigned char>& bytes, unsigned char status) {
   return bytes.size() == 3 && bytes[0] == status;
 }
 
-// Opens an input on a port; a failure is told to the user with the library's reason.
-void openPort(MidiInput& input, unsigned port) {
-  if (input.open(port)) return;
-  const String text =
-      String("MIDI input port ") + String(int(port)) + " could not be opened: " + input.error().c_str();
-  appendDebugLog(text);
-  showMessage(text.text(), messageOk | messageIconExclamation);
-}
-
+// Opens the notes on port 0 and the controls on port 1; a port that fails is told to the user with
+// the library's reason.
 void openNotesAndControls(NoteRoute route) {
   LiveMidiState& s = state();
   s.noteRoute = route;
   s.controlsOpened = true;
-  openPort(liveMidiNoteInput(), 0);
-  openPort(liveMidiControlInput(), 1);
+  std::vector<MidiPortFailure> failures;
+  unsigned port = 0;
+  for (MidiInput* input : {&liveMidiNoteInput(), &liveMidiControlInput()}) {
+    if (!input->open(port)) failures.push_back({port, input->error()});
+    ++port;
+  }
+  for (const std::string& text : midiPortFailureTexts(failures)) {
+    appendDebugLog(text.c_str());
+    showMessage(text, messageOk | messageIconExclamation);
+  }
 }
 
 void setAllChanged(MidiFormant& formant) {
@@ -90,6 +92,24 @@ bool inList(int index, int count) {
 }
 
 }  // namespace
+
+std::vector<std::string> midiPortFailureTexts(const std::vector<MidiPortFailure>& failures) {
+  const bool oneReason =
+      failures.size() > 1 && std::all_of(failures.begin(), failures.end(), [&](const MidiPortFailure& failure) {
+        return failure.reason == failures.front().reason;
+      });
+  std::vector<std::string> texts;
+  if (oneReason) {
+    std::string ports;
+    for (std::size_t i = 0; i < failures.size(); ++i)
+      ports += (i == 0 ? "" : i + 1 == failures.size() ? " and " : ", ") + std::to_string(failures[i].port);
+    texts.push_back("MIDI input ports " + ports + " could not be opened: " + failures.front().reason);
+    return texts;
+  }
+  for (const MidiPortFailure& failure : failures)
+    texts.push_back("MIDI input port " + std::to_string(failure.port) + " could not be opened: " + failure.reason);
+  return texts;
+}
 
 MidiFormant* liveMidiFormant() {
   return static_cast<MidiFormant*>(state().liveFormant.get());

@@ -8,6 +8,7 @@
 // on the main thread once per frame, then runs the live-formant step, so no node is touched off
 // the main thread.
 
+#include <string>
 #include <vector>
 
 #include "core/string.h"
@@ -24,6 +25,15 @@ void setLiveMidiFormant(MidiFormant* formant);
 // the first MidiFormant of the scene tree that has a patch). A port that cannot be opened is
 // reported with the library's reason; the other still works.
 void startLiveMidi();
+
+// A port that could not be opened, with the library's reason.
+struct MidiPortFailure {
+  unsigned port = 0;
+  std::string reason;
+};
+// What the user is told of the ports that failed: one text for them all when they failed for the
+// same reason (no MIDI system, no ports at all), else one text per port.
+std::vector<std::string> midiPortFailureTexts(const std::vector<MidiPortFailure>& failures);
 
 // What port 0's messages do: nothing until the ports are opened, then the Formant retune or the
 // MidiFormant's chord entry.

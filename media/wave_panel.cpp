@@ -250,6 +250,9 @@ void showWaveToPolyPanel(Node* node) {
   if (!dynamic_cast<WaveToPoly*>(node)) return;
   if (!waveToPolyControlPanel) waveToPolyControlPanel = new WaveToPolyControlPanel;
   if (waveToPolyControlPanel->shownNode.get() != node) waveToPolyControlPanel->showNode(node);
-  if (!isWindowOpen(waveToPolyControlPanel.get())) insertWindowBelowTop(waveToPolyControlPanel.get());
+  if (!isWindowOpen(waveToPolyControlPanel.get())) {
+    placePanelClearOfOthers(*waveToPolyControlPanel);
+    insertWindowBelowTop(waveToPolyControlPanel.get());
+  }
   waveToPolyControlPanel->paint();
 }

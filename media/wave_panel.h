@@ -2,7 +2,7 @@
 
 // The wave analyser's own panel: the waveform of a WaveToPoly's samples with its cycle marks, the
 // node's buttons in the title row, and the mouse on the marks. One panel serves every WaveToPoly;
-// selecting one in the scene tree opens it beside the node panel.
+// selecting one in the scene tree opens it clear of the node panel.
 
 #include "core/ptr.h"
 #include "core/string.h"
@@ -40,7 +40,8 @@ class WaveToPolyControlPanel : public ControlPanel {
 };
 
 
-// A WaveToPoly shows in the panel, which opens just below the top window; other nodes change nothing.
+// A WaveToPoly shows in the panel, which opens just below the top window at a place of its own, clear
+// of the node panel and the tool bars; other nodes change nothing.
 void showWaveToPolyPanel(Node* node);
 
 // The waveform area of the panel: white from row 25 down, the file's title, the grey zero line, the

@@ -23,6 +23,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/skin.h"
 #include "ui/text_cell_commands.h"
+#include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
@@ -125,6 +126,18 @@ String interfaceFieldRoutingInto(const Field* field) {
   return String();
 }
 
+// Closes the topmost control panel whose shown node passes the test; nothing when none does.
+template <class Test>
+void closeTopPanelShowing(const Test& shows) {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
+    if (panel && panel->shownNode && shows(*panel->shownNode)) {
+      closeWindow(panel);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void paintControlPanels() {
@@ -138,13 +151,17 @@ void paintNodePanel() {
 
 void closePanelShowingNode(Node* node) {
   if (!node) return;
-  for (int i = g_windowStack.count - 1; i >= 0; --i) {
-    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
-    if (panel && panel->shownNode.get() == node) {
-      closeWindow(panel);
-      return;
-    }
-  }
+  closeTopPanelShowing([node](const Node& shown) { return &shown == node; });
+}
+
+void placePanelClearOfOthers(ControlPanel& panel) {
+  placeClearOfOpenWindows(panel, [](const Window& other) {
+    return dynamic_cast<const ControlPanel*>(&other) || dynamic_cast<const ToolBarWin*>(&other);
+  });
+}
+
+void closePanelShowingNodeOfType(int typeId) {
+  closeTopPanelShowing([typeId](const Node& shown) { return shown.typeId() == typeId; });
 }
 
 void ControlPanel::closeFromBox() {

@@ -115,6 +115,12 @@ void paintNodePanel();
 // Closes the topmost control panel that shows the node (an option node's "done" button); nothing
 // while no panel shows it.
 void closePanelShowingNode(Node* node);
+// Moves a panel about to open to a place of its own (placeClearOfOpenWindows): the other panels and
+// the tool bars stay in sight; where nothing else is free it covers the least of the other windows.
+void placePanelClearOfOthers(ControlPanel& panel);
+// Closes the topmost control panel that shows a node of the type (a tool node known only to a
+// higher layer); nothing while none does.
+void closePanelShowingNodeOfType(int typeId);
 
 // The texture mapper's grid origin in panel pixels, and a click relative to it: true when handled.
 inline constexpr int kTextureGridX = 180;

@@ -1,6 +1,8 @@
 #include "ui/window_stack.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/global_lists.h"
 #include "ui/button.h"
@@ -150,6 +152,71 @@ void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {
   if (window->x > viewWidth - 1) window->x = std::max(viewWidth - 100, 0);
   if (window->y < 0) window->y = 0;
   if (window->y > viewHeight - 1) window->y = std::max(viewHeight - 100, 0);
+}
+
+namespace {
+
+// The pixels of the other window the rectangle covers.
+long coveredArea(const Window& other, int x, int y, int width, int height) {
+  const int w = std::min(x + width, other.x + other.width) - std::max(x, other.x);
+  const int h = std::min(y + height, other.y + other.height) - std::max(y, other.y);
+  return w > 0 && h > 0 ? long(w) * h : 0;
+}
+
+// The open windows a new window should leave clear: all but itself and a window that fills the main
+// window (the 3D view beneath everything).
+bool isInTheWay(const Window& other, const Window& window) {
+  const bool fillsView = other.x <= 0 && other.y <= 0 && other.x + other.width >= mainClientWidth() &&
+                         other.y + other.height >= mainClientHeight();
+  return &other != &window && !fillsView;
+}
+
+// The places worth trying along one axis, in increasing order: the client's edges and every
+// window's edges, the window to be placed put after a window or before it.
+std::vector<int> placesAlong(int size, int clientSize, const std::vector<std::pair<int, int>>& spans) {
+  std::vector<int> places{0, clientSize - size};
+  for (const auto& [start, length] : spans) {
+    places.push_back(start + length);
+    places.push_back(start - size);
+  }
+  std::erase_if(places, [&](int place) { return place < 0 || place + size > clientSize; });
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
+}  // namespace
+
+bool placeClearOfOpenWindows(Window& window, bool (*mustStayInSight)(const Window&)) {
+  std::vector<const Window*> inTheWay;
+  std::vector<std::pair<int, int>> columns, rows;
+  for (const Ptr<Window>& other : g_windowStack) {
+    if (!isInTheWay(*other, window)) continue;
+    inTheWay.push_back(other.get());
+    columns.push_back({other->x, other->width});
+    rows.push_back({other->y, other->height});
+  }
+  const std::vector<int> lefts = placesAlong(window.width, mainClientWidth(), columns);
+  const std::vector<int> tops = placesAlong(window.height, mainClientHeight(), rows);
+  bool found = false;
+  long leastCovered = 0;
+  for (int y : tops)
+    for (int x : lefts) {
+      long covered = 0;
+      bool hidesOne = false;
+      for (const Window* other : inTheWay) {
+        const long area = coveredArea(*other, x, y, window.width, window.height);
+        covered += area;
+        hidesOne = hidesOne || (area > 0 && mustStayInSight(*other));
+      }
+      if (hidesOne || (found && covered >= leastCovered)) continue;
+      window.x = x;
+      window.y = y;
+      found = true;
+      leastCovered = covered;
+      if (covered == 0) return true;
+    }
+  return found;
 }
 
 void dispatchMouseWheel(int steps) {

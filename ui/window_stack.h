@@ -36,6 +36,11 @@ void closePopupMenu();
 bool closePopupMenuOnPressOutside(int x, int y);
 // Keeps a window inside the 3D view of the given size.
 void clampWindowIntoView(Window* window, int viewWidth, int viewHeight);
+// Moves the window, inside the main window, to the highest place, then the leftmost, where it covers
+// no open window but the 3D view. Without such a place it goes where it covers none of the windows
+// that must stay in sight and the least of the others; false, and the window where it was, when
+// every place covers one that must stay in sight.
+bool placeClearOfOpenWindows(Window& window, bool (*mustStayInSight)(const Window&));
 // Hands wheel steps to the topmost window under the mouse; nothing when none is.
 void dispatchMouseWheel(int steps);
 // Closes every window and empties the stack (program exit, tests).

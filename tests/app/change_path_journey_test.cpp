@@ -52,7 +52,7 @@
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
-#include "tests/app/menu_item_find.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/test_data.h"
 #include "tests/platform/device_fixture.h"
@@ -201,10 +201,6 @@ class ChangePathJourney : public ShellFolders {
   NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
   NurbsLathe& lathe() { return *dynamic_cast<NurbsLathe*>(ball().build.value[0u].get()); }
 
-  // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
-  static void settle() {
-    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
-  }
   // The frame the first loop pass after the edit draws: that pass must draw, with nothing left for
   // the update step afterwards; the back buffer is then read from the same drawing.
   static Pixels firstFrameAfterEdit() {
@@ -483,23 +479,12 @@ std::pair<int, int> windowPixelOf(const Vec3<float>& view) {
   return {int(std::lround(p.x)), int(std::lround(p.y))};
 }
 
-// The mouse event at the window pixel, through the main window; with `take` the loop takes it at once.
-void mouseEvent(WindowEventKind kind, std::pair<int, int> at, bool take = true) {
-  WindowEvent event;
-  event.kind = kind;
-  event.x = at.first;
-  event.y = at.second;
-  event.button = MouseButton::left;
-  g_mainWindow->pushSyntheticEvent(event);
-  if (take) mainLoopPass();
-}
-
 // A click on the sheet's corner vertex (-0.4, -0.4) where the view draws it, so the program picks the
 // vertex and a triangle on it, then Delete, the mesh edit key that deletes that triangle.
 void cornerClickedAndDeleted(ChangePathJourney& j) {
   const auto at = windowPixelOf(carried(j.ball().modelToViewMatrix(), Vec3<float>{-0.4f, -0.4f, 0}));
   for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
-    mouseEvent(kind, at);
+    mouseInLoop(kind, at);
   ChangePathJourney::sendKey(vkDelete);
 }
 
@@ -560,16 +545,16 @@ void cutRadiusTyped(ChangePathJourney& j) {
   enter.key = 13;
   ChangePathJourney::sendKey(vkReturn);
   g_mainWindow->pushSyntheticEvent(enter);
-  ChangePathJourney::settle();
+  settle();
   ChangePathJourney::clickPart(nodeControlPanel->closeBox, 0);
-  ChangePathJourney::settle();
+  settle();
   EXPECT_FLOAT_EQ(fieldOfBuild(j, &DelSphere::radius).value, 0.4f);
   ChangePathJourney::snapshotNow();
 }
 
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
-  ChangePathJourney::settle();
+  settle();
   ChangePathJourney::sendCtrlKey('Z');
 }
 
@@ -579,7 +564,7 @@ void latheProfileShown(NurbsLathe& lathe, int k) {
   selectSceneTreeRowOf(&lathe);
   (*lathe.fieldInts())[0] = k;
   lathe.showAid();
-  ChangePathJourney::settle();
+  settle();
 }
 
 // A profile point of the selected NURBS lathe pressed where the view draws it and dragged outwards in
@@ -594,14 +579,14 @@ TEST_F(ChangePathJourney, ADraggedLatheProfilePointShowsAsTheSavedSceneShowsIt) 
   const Vec2<float> p = lathe().designPoint.value[unsigned(k)];
   const Matrix toView = product(lathe().modelMatrix, worldToViewMatrix(*currentScene));
   const auto from = windowPixelOf(carried(toView, {p.x, p.y, 0}));
-  mouseEvent(WindowEventKind::mouseMove, from);
+  mouseInLoop(WindowEventKind::mouseMove, from);
   settle();  // the hover finds the point
   ASSERT_TRUE(pointUnderMouse) << "the hover found the profile point";
-  mouseEvent(WindowEventKind::buttonDown, from);
+  mouseInLoop(WindowEventKind::buttonDown, from);
   ASSERT_TRUE(editDragActive) << "the press took the profile point";
   for (int step = 1; step <= 4; ++step)
-    mouseEvent(WindowEventKind::mouseMove, {from.first + 10 * step, from.second - 3 * step});
-  mouseEvent(WindowEventKind::buttonUp, {from.first + 40, from.second - 12}, false);
+    mouseInLoop(WindowEventKind::mouseMove, {from.first + 10 * step, from.second - 3 * step});
+  sendMouse(WindowEventKind::buttonUp, from.first + 40, from.second - 12);
   const Pixels edited = firstFrameAfterEdit();
   EXPECT_GT(lathe().designPoint.value[unsigned(k)].x, p.x) << "the point moved outwards";
   EXPECT_GT(differing(before, edited), 50) << "the drag shows";
@@ -632,23 +617,6 @@ TEST_F(ChangePathJourney, TheSteppedVertexShowsInThePartsPanel) {
   String shown;
   appendValueText(shown, body.coord.value[unsigned(first + 3)]);
   EXPECT_EQ(std::string(editorOf(body.coord).valueText().text()), std::string(shown.text()));
-}
-
-// A left click at the window pixel, through the main window.
-void clickAt(std::pair<int, int> at) {
-  for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
-    mouseEvent(kind, at);
-  ChangePathJourney::settle();
-}
-
-// The middle of the tool bar's button with the command name.
-std::pair<int, int> toolBarButton(const ToolBarWin& bar, const char* command) {
-  for (const Ptr<Button>& entry : *bar.buttons) {
-    auto* button = dynamic_cast<SingleButton*>(entry.get());
-    if (button && button->commandName && std::string(button->commandName) == command)
-      return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
-  }
-  throw std::string("no tool-bar button ") + command;
 }
 
 // The modifier key pressed or let go, through the main window.
@@ -719,37 +687,27 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
   }
   const std::pair<int, int> from{low.first - 15, low.second - 15}, to{high.first + 15, high.second + 15};
   shiftKey(WindowEventKind::keyDown);
-  mouseEvent(WindowEventKind::mouseMove, from);
-  mouseEvent(WindowEventKind::buttonDown, from);
+  mouseInLoop(WindowEventKind::mouseMove, from);
+  mouseInLoop(WindowEventKind::buttonDown, from);
   for (int step = 1; step <= 4; ++step)
-    mouseEvent(WindowEventKind::mouseMove,
+    mouseInLoop(WindowEventKind::mouseMove,
                {from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4});
-  mouseEvent(WindowEventKind::buttonUp, to);
+  mouseInLoop(WindowEventKind::buttonUp, to);
   shiftKey(WindowEventKind::keyUp);
-  ChangePathJourney::settle();
+  settle();
   return highest;
-}
-
-// A new scene from the file menu.
-void newSceneFromTheFileMenu() {
-  const Button& fileButton = *mainToolBar->ownButtons[0];
-  clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
-  ASSERT_TRUE(g_openMenu) << "the file menu";
-  const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
-  ASSERT_TRUE(fresh) << "the file menu has new";
-  clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
 }
 
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
 // panel's "done".
 void convertedCylinderInANewScene() {
   ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
-  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
-  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "convertToPatch"));
   ASSERT_EQ(firstModel().patches.count, 3) << "the cylinder became its caps and side";
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
   ChangePathJourney::clickPart(ChangePathJourney::editorOf(g_convertToPatch->done), 0);
-  ChangePathJourney::settle();
+  settle();
 }
 
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
@@ -774,13 +732,13 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   const Pixels before = around();
   const std::vector<std::pair<int, int>> together = sharedPointsAtOnePlace(firstModel());
   ASSERT_FALSE(together.empty()) << "the caps meet the body in points of their own";
-  mouseEvent(WindowEventKind::mouseMove, corner);
+  mouseInLoop(WindowEventKind::mouseMove, corner);
   settle();  // the hover finds the point
   ASSERT_TRUE(pointUnderMouse) << "the hover found the point";
-  mouseEvent(WindowEventKind::buttonDown, corner);
+  mouseInLoop(WindowEventKind::buttonDown, corner);
   ASSERT_TRUE(editDragActive) << "the press took the point";
-  for (int step = 1; step <= 4; ++step) mouseEvent(WindowEventKind::mouseMove, {corner.first, corner.second - 10 * step});
-  mouseEvent(WindowEventKind::buttonUp, {corner.first, corner.second - 40}, false);
+  for (int step = 1; step <= 4; ++step) mouseInLoop(WindowEventKind::mouseMove, {corner.first, corner.second - 10 * step});
+  sendMouse(WindowEventKind::buttonUp, corner.first, corner.second - 40);
   firstFrameAfterEdit();
   const Pixels edited = around();
   EXPECT_LT(topPointPixels(firstModel()).at(0).second, top - 20) << "the ring rose on screen";
@@ -802,7 +760,7 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   refreshViewDependentAids();
   settle();
   topPointsSelectedByRectangle(firstModel());
-  mouseEvent(WindowEventKind::mouseMove, {corner.first, corner.second - 40});
+  mouseInLoop(WindowEventKind::mouseMove, {corner.first, corner.second - 40});
   settle();
   // The file keeps the points to their printed digits: a pixel or two on an edge may turn.
   EXPECT_LE(differing(edited, around(), 2), 10) << "as the saved scene shows it";
@@ -821,8 +779,8 @@ std::pair<int, int> hoveredOntoMiddleSideRow(Quiltex& model) {
       const Vec3<float> a = sharedPoint(model, index[unsigned(row * columns + c)]);
       const Vec3<float> b = sharedPoint(model, index[unsigned(row * columns + c + 1)]);
       const auto at = windowPixelOf(carried(toView, Vec3<float>{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}));
-      mouseEvent(WindowEventKind::mouseMove, at);
-      ChangePathJourney::settle();
+      mouseInLoop(WindowEventKind::mouseMove, at);
+      settle();
       if (lineDeletion.state == 2) return at;
     }
   }
@@ -838,10 +796,10 @@ TEST_F(ChangePathJourney, OneUndoBringsBackWhatADeleteLineClickTook) {
   const Pixels before = viewPixels();
   const int patches = firstModel().patches.count;
 
-  clickAt(toolBarButton(*g_modeToolBar, "deleteControlPoint"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "deleteControlPoint"));
   const std::pair<int, int> line = hoveredOntoMiddleSideRow(firstModel());
-  mouseEvent(WindowEventKind::buttonDown, line);
-  mouseEvent(WindowEventKind::buttonUp, line);
+  mouseInLoop(WindowEventKind::buttonDown, line);
+  mouseInLoop(WindowEventKind::buttonUp, line);
   settle();
   ASSERT_LT(firstModel().patches.count, patches) << "the click deleted";
   ASSERT_GT(differing(before, viewPixels()), 50) << "the deletion shows";
@@ -902,8 +860,8 @@ int seamStepBeyondTheShading(Quiltex& model, const Art& part, const Pixels& fram
 TEST_F(ChangePathJourney, ATorusShadesSmoothAcrossItsSeam) {
   start("#QLTX V3.007\n");
   ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
-  clickAt(toolBarButton(*g_modeToolBar, "buildTorusForSelPart"));
-  mouseEvent(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
+  clickInLoop(toolBarButton(*g_modeToolBar, "buildTorusForSelPart"));
+  mouseInLoop(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
   settle();
   const Art& ring = *firstModel().flatParts[0u];
   ASSERT_GT(ring.vertexPatches.count, 0) << "the torus went into the part";
@@ -915,10 +873,10 @@ TEST_F(ChangePathJourney, ATorusShadesSmoothAcrossItsSeam) {
   };
   EXPECT_LE(seamStepBeyondTheShading(firstModel(), ring, frame()), 45) << "as built";
 
-  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "convertToPatch"));
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
   clickPart(editorOf(g_convertToPatch->done), 0);
-  mouseEvent(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
+  mouseInLoop(WindowEventKind::mouseMove, {5, g_device->backBufferHeight() / 2});
   settle();
   EXPECT_LE(seamStepBeyondTheShading(firstModel(), *firstModel().flatParts[0u], frame()), 45) << "converted";
 }
@@ -944,16 +902,16 @@ TEST_F(ChangePathJourney, ACylinderOnAPartWithItsOwnTextureIsDrawnAndSavedInTheM
   start("#QLTX V3.007\n"
         "DEF M Quiltex { effect ColorEffect {} "
         "skeleton [ DEF body Part { effect TextureEffect { url \"checker.png\" } } ] }\n");
-  clickAt(toolBarButton(*mainToolBar, "openSceneTree"));
+  clickInLoop(toolBarButton(*mainToolBar, "openSceneTree"));
   ASSERT_TRUE(sceneTreeWindow) << "the scene tree opened";
   Art& body = *firstModel().flatParts[0u];
   int row = 0;
   while (row < sceneTreeRows.count && sceneTreeRows[unsigned(row)].node.get() != &body) ++row;
   ASSERT_LT(row, sceneTreeRows.count) << "a row shows the part";
   const int visibleRow = row - currentScene->scroll.value;
-  clickAt({sceneTreeWindow->x + 60,
+  clickInLoop({sceneTreeWindow->x + 60,
            sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * visibleRow + kSceneTreeRowHeight / 2});
-  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
   const int triangles = body.triangles.count;
   ASSERT_GT(triangles, 0) << "the cylinder went into the part";
 
@@ -976,8 +934,8 @@ TEST_F(ChangePathJourney, ACylinderOnAPartWithItsOwnTextureIsDrawnAndSavedInTheM
 // button of the top bar and the tool's button of the paint bar pressed, the palette colour red.
 void paintToolChosen(ChangePathJourney& j, const char* tool) {
   selectSceneTreeRowOf(j.ball().skeleton.value[0u].get());
-  clickAt(toolBarButton(*mainToolBar, "setPaintMode"));
-  clickAt(toolBarButton(*g_modeToolBar, tool));
+  clickInLoop(toolBarButton(*mainToolBar, "setPaintMode"));
+  clickInLoop(toolBarButton(*g_modeToolBar, tool));
   ASSERT_TRUE(currentPalette) << "the palette";
   currentPalette->color.value = {1, 0, 0};
 }
@@ -1037,14 +995,14 @@ INSTANTIATE_TEST_SUITE_P(
     Journeys, PaintEdits,
     testing::Values(PaintEdit{"brush_stroke", "openBrush",
                               [](ChangePathJourney& j) {
-                                mouseEvent(WindowEventKind::mouseMove, spherePixel(j, -0.3f, 0));
-                                mouseEvent(WindowEventKind::buttonDown, spherePixel(j, -0.3f, 0));
+                                mouseInLoop(WindowEventKind::mouseMove, spherePixel(j, -0.3f, 0));
+                                mouseInLoop(WindowEventKind::buttonDown, spherePixel(j, -0.3f, 0));
                                 for (float x = -0.2f; x < 0.35f; x += 0.1f)
-                                  mouseEvent(WindowEventKind::mouseMove, spherePixel(j, x, 0));
-                                mouseEvent(WindowEventKind::buttonUp, spherePixel(j, 0.3f, 0));
+                                  mouseInLoop(WindowEventKind::mouseMove, spherePixel(j, x, 0));
+                                mouseInLoop(WindowEventKind::buttonUp, spherePixel(j, 0.3f, 0));
                               }},
                     PaintEdit{"fill_click", "openFill",
-                              [](ChangePathJourney& j) { clickAt(spherePixel(j, 0.1f, 0.1f)); }}),
+                              [](ChangePathJourney& j) { clickInLoop(spherePixel(j, 0.1f, 0.1f)); }}),
     [](const testing::TestParamInfo<PaintEdit>& info) { return std::string(info.param.name); });
 
 // The middle of the pixels drawn in pure green within 100 pixels of the window pixel (the tool bars'
@@ -1075,7 +1033,7 @@ TEST_F(ChangePathJourney, TheBrushOutlineGoesWithThePointer) {
   paintToolChosen(*this, "openBrush");
   currentPalette->color.value = {0, 1, 0};
   const auto expectOutlineAround = [](std::pair<int, int> at, const char* when) {
-    mouseEvent(WindowEventKind::mouseMove, at);
+    mouseInLoop(WindowEventKind::mouseMove, at);
     settle();
     const std::pair<int, int> middle = middleOfGreenAround(at);
     EXPECT_NEAR(middle.first, at.first, 3) << when;
@@ -1083,9 +1041,9 @@ TEST_F(ChangePathJourney, TheBrushOutlineGoesWithThePointer) {
   };
   expectOutlineAround(spherePixel(*this, -0.5f, 0.3f), "over the view");
   expectOutlineAround(spherePixel(*this, 0.5f, -0.3f), "moved across");
-  mouseEvent(WindowEventKind::buttonDown, spherePixel(*this, 0.1f, 0));
-  mouseEvent(WindowEventKind::mouseMove, spherePixel(*this, 0.2f, 0));
-  mouseEvent(WindowEventKind::buttonUp, spherePixel(*this, 0.2f, 0));
+  mouseInLoop(WindowEventKind::buttonDown, spherePixel(*this, 0.1f, 0));
+  mouseInLoop(WindowEventKind::mouseMove, spherePixel(*this, 0.2f, 0));
+  mouseInLoop(WindowEventKind::buttonUp, spherePixel(*this, 0.2f, 0));
   expectOutlineAround(spherePixel(*this, -0.4f, -0.3f), "after a stroke");
 }
 
@@ -1101,15 +1059,15 @@ Color3f shownPaletteColour(PaletteCP& window) {
 TEST_F(ChangePathJourney, APickedColourShowsInThePaletteWindow) {
   start(kSphere);
   paintToolChosen(*this, "openFill");
-  clickAt(spherePixel(*this, 0.1f, 0.1f));  // the sphere red
-  clickAt(toolBarButton(*g_modeToolBar, "openColorPicker"));
-  clickAt(toolBarButton(*g_modeToolBar, "openPalette"));
+  clickInLoop(spherePixel(*this, 0.1f, 0.1f));  // the sphere red
+  clickInLoop(toolBarButton(*g_modeToolBar, "openColorPicker"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "openPalette"));
   PaletteCP* window = findPaletteWindow();
   ASSERT_TRUE(window) << "the palette window";
-  clickAt({window->x + 10 + 25 * 2 + 10, window->y + 56 + 8});  // the third swatch: blue
+  clickInLoop({window->x + 10 + 25 * 2 + 10, window->y + 56 + 8});  // the third swatch: blue
   ASSERT_EQ(currentPalette->color.value, (Color3f{0, 0, 1}));
 
-  clickAt(spherePixel(*this, 0.1f, 0.1f));
+  clickInLoop(spherePixel(*this, 0.1f, 0.1f));
 
   EXPECT_EQ(currentPalette->color.value, (Color3f{1, 0, 0})) << "the colour under the mouse";
   const Color3f shown = shownPaletteColour(*window);

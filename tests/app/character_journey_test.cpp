@@ -29,7 +29,7 @@
 #include "platform/device_math.h"
 #include "render/renderer.h"
 #include "nodes/creation_tools.h"
-#include "tests/app/menu_item_find.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "tests/sceneio/node_named.h"
 #include "commands/anim_control_panel.h"
@@ -63,12 +63,8 @@ class CharacterJourney : public StartUp {
     options.commandLine = writeFile("start.qltx", "#QLTX V3.007\n").c_str();
     ASSERT_TRUE(startUp(options));
     settle();
-    click(buttonOf(*mainToolBar, mainToolBar->ownButtons[0u].get()));
-    ASSERT_TRUE(g_openMenu) << "the file menu";
-    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
-    ASSERT_TRUE(fresh) << "the file menu has new";
-    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
-    click(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+    ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
+    clickInLoop(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
     ASSERT_GT(model().flatParts[0u]->triangles.count, 0) << "the cylinder went into the part";
   }
 
@@ -76,30 +72,6 @@ class CharacterJourney : public StartUp {
     for (const Ptr<Node>& child : currentScene->children.value)
       if (auto* found = dynamic_cast<Quiltex*>(child.get())) return *found;
     throw std::string("no model in the scene");
-  }
-  // Main loop passes until the loop has nothing left to draw.
-  static void settle() {
-    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
-  }
-  // A left-button event through the main window, taken by one loop pass.
-  static void mouse(WindowEventKind kind, Point at) {
-    sendMouse(kind, at.first, at.second);
-    mainLoopPass();
-  }
-  static void click(Point at) {
-    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
-      mouse(kind, at);
-    settle();
-  }
-  static Point buttonOf(const ToolBarWin& bar, const Button* button) {
-    return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
-  }
-  static Point toolBarButton(const ToolBarWin& bar, const char* command) {
-    for (const Ptr<Button>& entry : *bar.buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command) return buttonOf(bar, button);
-    }
-    throw std::string("no tool-bar button ") + command;
   }
   // The 400-pixel square in the middle of the 3D view, as the next frame draws it.
   static std::vector<uint32_t> viewMiddle() {
@@ -125,12 +97,12 @@ class CharacterJourney : public StartUp {
   }
   // A left press at one point of the 3D view dragged to another and let go there.
   static void drag(Point from, Point to) {
-    mouse(WindowEventKind::mouseMove, from);
-    mouse(WindowEventKind::buttonDown, from);
+    mouseInLoop(WindowEventKind::mouseMove, from);
+    mouseInLoop(WindowEventKind::buttonDown, from);
     for (int step = 1; step <= 4; ++step)
-      mouse(WindowEventKind::mouseMove, {from.first + (to.first - from.first) * step / 4,
+      mouseInLoop(WindowEventKind::mouseMove, {from.first + (to.first - from.first) * step / 4,
                                          from.second + (to.second - from.second) * step / 4});
-    mouse(WindowEventKind::buttonUp, to);
+    mouseInLoop(WindowEventKind::buttonUp, to);
     settle();
   }
   // The point of the 3D view the offset away from its middle, in the main window.
@@ -151,7 +123,7 @@ class CharacterJourney : public StartUp {
   }
   // The cylinder converted to patches with the tool bar's "convert to patch" and its panel's "done".
   void convertTheCylinder() {
-    click(toolBarButton(*g_modeToolBar, "convertToPatch"));
+    clickInLoop(toolBarButton(*g_modeToolBar, "convertToPatch"));
     ASSERT_EQ(model().patches.count, 3) << "the cylinder became its caps and side";
     ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
     const Field* done = &g_convertToPatch->done;
@@ -160,7 +132,7 @@ class CharacterJourney : public StartUp {
       if (button->field == done) editor = button.get();
     ASSERT_TRUE(editor) << "the panel's done";
     const ButtonPoint at = editor->partCenter(0);
-    click({nodeControlPanel->x + editor->x + at.x, nodeControlPanel->y + editor->y + at.y});
+    clickInLoop({nodeControlPanel->x + editor->x + at.x, nodeControlPanel->y + editor->y + at.y});
   }
   // The window pixels of the model's shared control points, with `topOnly` those at its greatest
   // height.
@@ -230,17 +202,17 @@ TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
   startWithACylinder();
   const std::vector<uint32_t> modelled = viewMiddle();
 
-  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setXRayEditMode"));
   ASSERT_TRUE(editModeBits() & kSkeletonEditModeBit);
   ASSERT_TRUE(model().animCPActive) << "the skeleton mode lets the parts move the cage";
-  click(toolBarButton(*mainToolBar, "setModellingMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setModellingMode"));
   EXPECT_EQ(messageShown(), "") << "no error on the way back";
   EXPECT_TRUE(editModeBits() & kModellingModeBit);
   // The part's joint marker shows now that the skeleton mode selected the part.
   EXPECT_LE(differing(viewMiddle(), modelled), 100) << "the cylinder as it was";
 
-  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
-  click(toolBarButton(*g_modeToolBar, "deleteNode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "deleteNode"));
   EXPECT_EQ(messageShown(), "") << "no error from the deletion";
   ASSERT_FALSE(messages.requests().empty());
   EXPECT_EQ(messages.requests().back().text.rfind("Can not delete Part/s, USEd elsewhere.", 0), 0u)
@@ -253,11 +225,11 @@ TEST_F(CharacterJourney, ACylinderTakenThroughTheSkeletonModeComesBackAsItWas) {
 // the armed bone tool away and closes its panel).
 TEST_F(CharacterJourney, UndoTakesBackABoneAddedAndAJointDragged) {
   startWithACylinder();
-  click(toolBarButton(*mainToolBar, "setXRayEditMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setXRayEditMode"));
   snapshotDue();
-  click(toolBarButton(*g_modeToolBar, "toggleCreateMirrorObjectMode"));  // one bone, no twin
+  clickInLoop(toolBarButton(*g_modeToolBar, "toggleCreateMirrorObjectMode"));  // one bone, no twin
   ASSERT_FALSE(editModeBits() & kMirrorObjectModeBit);
-  click(toolBarButton(*g_modeToolBar, "setAddBoneMode"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "setAddBoneMode"));
   const int changes = g_changeCount;
   drag(inView(40, -150), inView(60, -170));
   ASSERT_EQ(model().flatParts.count, 2) << "the bone tool added a part";
@@ -310,14 +282,14 @@ TEST_F(CharacterJourney, TheTimelinePoseShowsInThePartsPanel) {
   settle();
   Art& arm = *model().flatParts[0u];
   ASSERT_TRUE(sceneTreeWindow && isWindowOpen(sceneTreeWindow.get()));
-  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
   AnimControlPanel* panel = findAnimControlPanel();
   ASSERT_TRUE(panel && panel->timeline && panel->anim);
   const AnimTimeLine& line = *panel->timeline;
   const int middle = panel->x + line.x + line.leftMargin +
                      int(line.trackWidth * panel->anim->timelineScale * (0.5 - panel->anim->timelineStart));
-  click({middle, panel->y + line.y + line.height / 2});
+  clickInLoop({middle, panel->y + line.y + line.height / 2});
   ASSERT_NEAR(panel->anim->slider.value, 0.5f, 0.1f) << "the slider went to the press";
   ASSERT_GT(arm.rotation.value.angle, 0.5f) << "the part turned with the slider";
 
@@ -334,19 +306,19 @@ TEST_F(CharacterJourney, ACagePointDraggedInTheAnimationModeIsKeyedAsAMorph) {
   startWithACylinder();
   convertTheCylinder();
   // The cage's points given to the part in the ownership palette.
-  click(toolBarButton(*mainToolBar, "setPaintColorCodedControlPoints"));
+  clickInLoop(toolBarButton(*mainToolBar, "setPaintColorCodedControlPoints"));
   shiftRectangleRound(pointPixels(false));
   ASSERT_GT(model().flatParts[0u]->allottedPoints.count, 0) << "the part owns the cage";
   const PaletteCP* palette = findPaletteWindow();
   ASSERT_TRUE(palette);
-  click({palette->x + palette->closeBox.x + 4, palette->y + palette->closeBox.y + 4});
+  clickInLoop({palette->x + palette->closeBox.x + 4, palette->y + palette->closeBox.y + 4});
   ASSERT_FALSE(findPaletteWindow()) << "the palette closed";
-  click(toolBarButton(*mainToolBar, "setAnimationMode"));
-  click(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
+  clickInLoop(toolBarButton(*mainToolBar, "setAnimationMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
   AnimControlPanel* panel = findAnimControlPanel();
   ASSERT_TRUE(panel && panel->timeline && panel->anim);
   const AnimTimeLine& line = *panel->timeline;
-  click({panel->x + line.x + line.leftMargin +
+  clickInLoop({panel->x + line.x + line.leftMargin +
              int(line.trackWidth * panel->anim->timelineScale * (0.25 - panel->anim->timelineStart)),
          panel->y + line.y + line.height / 2});
   ASSERT_GT(panel->anim->slider.value, 0.1f) << "the slider went to the press";
@@ -367,7 +339,7 @@ TEST_F(CharacterJourney, ACagePointDraggedInTheAnimationModeIsKeyedAsAMorph) {
   ASSERT_EQ(overTheRing(), 0) << "nothing over the ring yet";
   snapshotDue();
   const Rotation turn = model().flatParts[0u]->rotation.value;
-  mouse(WindowEventKind::mouseMove, left);
+  mouseInLoop(WindowEventKind::mouseMove, left);
   settle();  // the hover finds the point
   ASSERT_TRUE(pointUnderMouse) << "the hover found the ring point";
   drag(left, {left.first, left.second - 40});
@@ -388,15 +360,15 @@ TEST_F(CharacterJourney, ACagePointDraggedInTheAnimationModeIsKeyedAsAMorph) {
 // triangle the view outlines.
 TEST_F(CharacterJourney, AfterTheAnimationModeAPolyEditPressPicksAVertex) {
   startWithACylinder();
-  click(toolBarButton(*mainToolBar, "setAnimationMode"));
-  click(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
+  clickInLoop(toolBarButton(*mainToolBar, "setAnimationMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setFrontViewOrientation"));
   ASSERT_EQ(g_shownAid, g_animLever.get()) << "the lever stands round the part";
 
-  click(toolBarButton(*mainToolBar, "setPolyEditMode"));
+  clickInLoop(toolBarButton(*mainToolBar, "setPolyEditMode"));
   ASSERT_TRUE(editModeBits() & kPolyEditModeBit);
   EXPECT_NE(g_shownAid, g_animLever.get()) << "the lever left with its mode";
   const std::vector<uint32_t> before = viewMiddle();
-  click(inView(0, 0));
+  clickInLoop(inView(0, 0));
   EXPECT_EQ(model().pickedPart, model().flatParts[0u]) << "the press picked a vertex of the part";
   EXPECT_GT(differing(viewMiddle(), before), 20) << "the picked triangle is outlined";
 }

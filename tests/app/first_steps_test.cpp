@@ -26,6 +26,7 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "tests/app/shell_clicks.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "tests/platform/folders_temp.h"
 #include "ui/control_panel.h"
@@ -167,21 +168,13 @@ TEST_F(FirstSteps, EnterOnTheSaveQuestionLeavesTheSaveAsDialogOpen) {
   EXPECT_EQ(g_fileChosenCallback, openChosenModelFile);
 }
 
-// A click through the main loop, as the window system sends it.
-void clickInLoop(int x, int y) {
-  sendMouse(WindowEventKind::mouseMove, x, y);
-  sendMouse(WindowEventKind::buttonDown, x, y);
-  sendMouse(WindowEventKind::buttonUp, x, y);
-  runLoopFor(0.1);
-}
-
 void chooseAvatarImport() {
   const Button& fileButton = *mainToolBar->ownButtons[0];
-  clickInLoop(mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12);
+  clickAndRunLoop(mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12);
   ASSERT_TRUE(g_openMenu) << "the file menu";
   const Menu& import = openBranch(*g_openMenu, "import");
   const MenuItem& avatar = itemNamed(import, "avatar studio file");
-  clickInLoop(import.x + avatar.x + 12, import.y + avatar.y + 8);
+  clickAndRunLoop(import.x + avatar.x + 12, import.y + avatar.y + 8);
 }
 
 // The avatar import replaces the scene: a changed one is asked about before the dialog opens;

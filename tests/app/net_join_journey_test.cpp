@@ -12,6 +12,7 @@
 #include "core/modified.h"
 #include "net/open_net_file.h"
 #include "platform/message_box.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "tests/net/download_fixture.h"
 #include "ui/control_panel.h"
@@ -43,25 +44,18 @@ class NetJoinJourney : public StartUp {
   MessageSink* previousSink_ = nullptr;
 };
 
-void clickInLoop(int x, int y) {
-  sendMouse(WindowEventKind::mouseMove, x, y);
-  sendMouse(WindowEventKind::buttonDown, x, y);
-  sendMouse(WindowEventKind::buttonUp, x, y);
-  runLoopFor(0.1);
-}
-
 void chooseOpenFromWeb() {
   const Button& fileButton = *mainToolBar->ownButtons[0];
-  clickInLoop(mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12);
+  clickAndRunLoop(mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12);
   ASSERT_TRUE(g_openMenu) << "the file menu";
   const MenuItem& item = itemNamed(*g_openMenu, "open from web");
-  clickInLoop(g_openMenu->x + item.x + 12, g_openMenu->y + item.y + 8);
+  clickAndRunLoop(g_openMenu->x + item.x + 12, g_openMenu->y + item.y + 8);
 }
 
 void pressGoInPanel(const OpenNetFile& settings) {
   for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
     if (button->field == &settings.go) {
-      clickInLoop(nodeControlPanel->x + button->x + button->width / 2,
+      clickAndRunLoop(nodeControlPanel->x + button->x + button->width / 2,
                   nodeControlPanel->y + button->y + button->height / 2);
       return;
     }

@@ -25,7 +25,7 @@
 #include "nodes/paint_tools.h"
 #include "nodes/setup_nodes.h"
 #include "render/renderer.h"
-#include "tests/app/menu_item_find.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -49,39 +49,9 @@ class SceneSwitchJourney : public StartUp {
     ASSERT_TRUE(startUp(options));
     settle();
   }
-  // Main loop passes until the loop has nothing left to draw.
-  static void settle() {
-    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
-  }
-  static void mouse(WindowEventKind kind, Point at) {
-    sendMouse(kind, at.first, at.second);
-    mainLoopPass();
-  }
-  static void click(Point at) {
-    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
-      mouse(kind, at);
-    settle();
-  }
   static void ctrlKey(int letter) {
     sendCtrlKey(letter);
     settle();
-  }
-  static Point buttonOf(const ToolBarWin& bar, const Button* button) {
-    return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
-  }
-  static Point toolBarButton(const ToolBarWin& bar, const char* command) {
-    for (const Ptr<Button>& entry : *bar.buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command) return buttonOf(bar, button);
-    }
-    throw std::string("no tool-bar button ") + command;
-  }
-  static void newSceneFromTheFileMenu() {
-    click(buttonOf(*mainToolBar, mainToolBar->ownButtons[0u].get()));
-    ASSERT_TRUE(g_openMenu) << "the file menu";
-    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
-    ASSERT_TRUE(fresh) << "the file menu has new";
-    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
   }
   // The file dropped on the main window: it opens as the scene.
   static void drop(const std::string& path) {
@@ -160,7 +130,7 @@ TEST_F(SceneSwitchJourney, AnInvertedBackgroundStaysWithItsScene) {
     EXPECT_EQ(currentScene->scene3DFontColor.value, (Color3f{1, 1, 0})) << when;
   };
   for (const bool opened : {false, true}) {
-    click(toolBarButton(*mainToolBar, "invertBackgroundColor"));
+    clickInLoop(toolBarButton(*mainToolBar, "invertBackgroundColor"));
     ASSERT_EQ(viewBackground(), kWhite);
     ASSERT_EQ(currentScene->scene3DFontColor.value, (Color3f{0, 0, 1}));
     if (opened) {
@@ -192,8 +162,8 @@ class CreationToolJourney : public SceneSwitchJourney {
 // The lathe tool's panel comes with the lathe's third profile point; the Ctrl Z that puts the tool
 // away closes it, and the next one takes the lathe back with no panel left behind.
 TEST_F(CreationToolJourney, UndoPutsTheLatheToolAwayWithItsPanel) {
-  click(toolBarButton(*g_modeToolBar, "buildNurbsLatheForSelPart"));
-  for (const Point& at : {inView(0, 0), inView(0, -150), inView(60, -110), inView(90, -40)}) click(at);
+  clickInLoop(toolBarButton(*g_modeToolBar, "buildNurbsLatheForSelPart"));
+  for (const Point& at : {inView(0, 0), inView(0, -150), inView(60, -110), inView(90, -40)}) clickInLoop(at);
   ASSERT_EQ(buildCount(), 1) << "the lathe in the build list";
   ASSERT_TRUE(panelShowing(&addLatheTool())) << "the lathe tool's panel with its done";
   snapshotDue();
@@ -217,7 +187,7 @@ TEST_F(CreationToolJourney, UndoPutsAnArmedLineToolAwayWithItsPanel) {
   };
   for (const auto& [command, type] : {std::pair{"addNurbsLine", NodeTypeId::AddNurbsLine},
                                       std::pair{"drawNurbsLine", NodeTypeId::DrawNurbsLine}}) {
-    click(toolBarButton(*g_modeToolBar, command));
+    clickInLoop(toolBarButton(*g_modeToolBar, command));
     ASSERT_EQ(shownToolType(), int(type)) << "the armed tool's panel: " << command;
 
     ctrlKey('Z');
@@ -240,11 +210,11 @@ TEST_F(SceneSwitchJourney, ATakenColourShowsAtOnceInTheOpenPanels) {
   ASSERT_NO_FATAL_FAILURE(startOn(writeFile(
       "ball.qltx", "#QLTX V3.007\nDEF Ball Quiltex { effect ColorEffect {} skeleton [ DEF Body Part {} ] "
                    "build [ SphereBuild { part USE Body radius 0.4 } ] }\n")));
-  click(toolBarButton(*mainToolBar, "setPaintMode"));
-  click(toolBarButton(*g_modeToolBar, "openColorPicker"));
+  clickInLoop(toolBarButton(*mainToolBar, "setPaintMode"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "openColorPicker"));
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == currentPalette.get())
       << "the picker's panel shows the palette";
-  click(toolBarButton(*g_modeToolBar, "openPalette"));
+  clickInLoop(toolBarButton(*g_modeToolBar, "openPalette"));
   PaletteCP* window = findPaletteWindow();
   ASSERT_TRUE(window) << "the palette window";
   const struct {
@@ -253,7 +223,7 @@ TEST_F(SceneSwitchJourney, ATakenColourShowsAtOnceInTheOpenPanels) {
   } takes[] = {{10 + 25 * 2 + 10, 56 + 8, "the third swatch"}, {100, 180, "a point of the gradient"}};
   for (const auto& take : takes) {
     const Color3f before = currentPalette->color.value;
-    click({window->x + take.x, window->y + take.y});
+    clickInLoop({window->x + take.x, window->y + take.y});
     ASSERT_NE(currentPalette->color.value, before) << take.what;
     const auto [shown, fresh] = shownAndFresh(*nodeControlPanel);
     EXPECT_TRUE(shown == fresh) << "the node panel shows the colour " << take.what << " gave";

@@ -21,6 +21,7 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "render/renderer.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -75,12 +76,6 @@ class ScreenRecording : public ShellFolders {
       event.key = key;
       g_mainWindow->pushSyntheticEvent(event);
     }
-  }
-  // Runs the loop until the synthetic events are handled, then for the given wall time.
-  static void runLoopFor(double seconds) {
-    for (int i = 0; i < 3; ++i) mainLoopPass();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) mainLoopPass();
   }
 
   StartUpOptions options;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -23,6 +22,7 @@
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -96,23 +96,6 @@ inline void sendCtrlKey(int letter) {
   down.sidedKey = letter;
   handleWindowEvent(down);
   heldKeys().release(vkLeftControl);
-}
-
-inline void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseButton::left) {
-  WindowEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  g_mainWindow->pushSyntheticEvent(event);
-}
-
-// Runs the loop until the synthetic events are handled, then for the given wall time: an idle loop
-// waits for events instead of drawing, so the frame clock alone may not reach the end.
-inline void runLoopFor(double seconds) {
-  for (int i = 0; i < 20; ++i) mainLoopPass();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) mainLoopPass();
 }
 
 inline void hover(const Menu& menu, const MenuItem& item) {

@@ -319,10 +319,7 @@ TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow)
   EXPECT_EQ(rowColours(before), 1u) << "no third row yet";
 
   const int rowY = tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8;
-  sendMouse(WindowEventKind::mouseMove, tree.x + 60, rowY);
-  sendMouse(WindowEventKind::buttonDown, tree.x + 60, rowY, MouseButton::right);
-  sendMouse(WindowEventKind::buttonUp, tree.x + 60, rowY, MouseButton::right);
-  runLoopFor(0.1);
+  clickAndRunLoop(tree.x + 60, rowY, MouseButton::right);
   ASSERT_TRUE(g_openMenu) << "the right click opened the menu";
   EXPECT_EQ(currentScene->selLine.value, 1);
   try {
@@ -330,11 +327,7 @@ TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow)
     const Menu& below = openBranch(paste, "sibling below");
     const Menu& types = openBranch(below, "new");
     const MenuItem& transform = itemNamed(types, "Transform");
-    const int x = types.x + transform.x + 12, y = types.y + transform.y + 8;
-    sendMouse(WindowEventKind::mouseMove, x, y);
-    sendMouse(WindowEventKind::buttonDown, x, y);
-    sendMouse(WindowEventKind::buttonUp, x, y);
-    runLoopFor(0.1);
+    clickAndRunLoop(types.x + transform.x + 12, types.y + transform.y + 8);
   } catch (const std::string& missing) {
     FAIL() << missing;
   }

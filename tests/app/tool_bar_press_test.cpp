@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "render/frame_clock.h"
 #include "render/renderer.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
 #include "ui/menu.h"
@@ -35,44 +36,19 @@ class ToolBarPress : public StartUp {
     ASSERT_TRUE(startUp(options));
     g_frameClock = testNow;
     g_testNow = 100;
-    newSceneFromTheFileMenu();
+    ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
+    ASSERT_EQ(currentScene->children.value.count, 1) << "one model with its part selected";
   }
   void TearDown() override {
     g_frameClock = programClockSeconds;
     StartUp::TearDown();
   }
 
-  // One model with its part selected.
-  void newSceneFromTheFileMenu() {
-    click(buttonCentre(*mainToolBar, "fileMenu"));
-    ASSERT_TRUE(g_openMenu);
-    const MenuItem& fresh = itemNamed(*g_openMenu, "new     (Ctrl N)");
-    click({g_openMenu->x + fresh.x + 12, g_openMenu->y + fresh.y + 8});
-    ASSERT_EQ(currentScene->children.value.count, 1);
-  }
-  static void click(std::pair<int, int> at) {
-    for (WindowEventKind kind :
-         {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
-      sendMouse(kind, at.first, at.second);
-    settle();
-  }
-  // Main loop passes until the synthetic events are taken and nothing is left to draw.
-  static void settle() {
-    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
-  }
   // One event through the loop, then one pass more: with a button held that pass draws a frame.
   static void mouseThenFrame(WindowEventKind kind, std::pair<int, int> at) {
     sendMouse(kind, at.first, at.second);
     mainLoopPass();
     mainLoopPass();
-  }
-  static std::pair<int, int> buttonCentre(const ToolBarWin& bar, const char* command) {
-    for (const Ptr<Button>& entry : *bar.buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command)
-        return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
-    }
-    throw std::string("no tool-bar button ") + command;
   }
   static int cylinderBuilds() {
     int count = 0;
@@ -88,7 +64,7 @@ class ToolBarPress : public StartUp {
 // a frame drawn between the press and the release is no reason to repeat the press. Held on, the
 // button repeats a little over half a second after the press.
 TEST_F(ToolBarPress, AFrameBetweenPressAndReleaseRepeatsNothingAfterAnIdleWait) {
-  const std::pair<int, int> wireframe = buttonCentre(*mainToolBar, "toggleWireFrame");
+  const std::pair<int, int> wireframe = toolBarButton(*mainToolBar, "toggleWireFrame");
   const bool before = g_wireframe != 0;
   g_testNow = 102;  // two seconds without input and so without frames
   mouseThenFrame(WindowEventKind::mouseMove, wireframe);
@@ -117,7 +93,7 @@ TEST_F(ToolBarPress, AFrameBetweenPressAndReleaseRepeatsNothingAfterAnIdleWait) 
 // the pointer, not again on the hidden cylinder button.
 TEST_F(ToolBarPress, APressAfterTheBarTurnedActsOnTheButtonShownUnderThePointer) {
   ASSERT_EQ(g_modeToolBar->buttons, &homeToolButtons);
-  const std::pair<int, int> at = buttonCentre(*g_modeToolBar, "buildCylinderForSelPart");
+  const std::pair<int, int> at = toolBarButton(*g_modeToolBar, "buildCylinderForSelPart");
   g_testNow = 102;
   mouseThenFrame(WindowEventKind::mouseMove, at);
   mouseThenFrame(WindowEventKind::buttonDown, at);
@@ -125,7 +101,7 @@ TEST_F(ToolBarPress, APressAfterTheBarTurnedActsOnTheButtonShownUnderThePointer)
   settle();
   ASSERT_EQ(cylinderBuilds(), 1);
   ASSERT_EQ(g_modeToolBar->buttons, &modellingToolButtons);
-  ASSERT_EQ(buttonCentre(*g_modeToolBar, "toggleBoxPatchModellingMode"), at)
+  ASSERT_EQ(toolBarButton(*g_modeToolBar, "toggleBoxPatchModellingMode"), at)
       << "the button now under the pointer";
   const bool boxModelling = currentScene->mode.value & kKnotCageViewModeBit;
 

@@ -2,7 +2,8 @@
 // the animation panel's buttons show their pictures before any hover, menus open inside the window with
 // their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
 // OK button's tool tip leaves the message readable; a scene that keeps no selection opens with its
-// part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable.
+// part's name on the part's own row; the colour palette leaves the paint tools' buttons reachable, and
+// the wave panel the node panel's buttons and the tree's rows.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@
 #include "commands/palette.h"
 #include "commands/palette_window.h"
 #include "core/global_lists.h"
+#include "media/sound_nodes.h"
+#include "media/wave_panel.h"
 #include "nodes/paint_tools.h"
+#include "tests/app/loop_clicks.h"
 #include "tests/app/started_program.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
+#include "ui/field_button.h"
 #include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/node_bar.h"
@@ -60,19 +65,9 @@ class WindowsInPlace : public StartUp {
     ASSERT_TRUE(startUp(options));
     runLoopFor(0.1);
   }
-  static void click(int x, int y, MouseButton button = MouseButton::left) {
-    sendMouse(WindowEventKind::mouseMove, x, y);
-    sendMouse(WindowEventKind::buttonDown, x, y, button);
-    sendMouse(WindowEventKind::buttonUp, x, y, button);
-    runLoopFor(0.1);
-  }
-  static void clickMainToolBar(const char* command) {
-    for (const Ptr<Button>& entry : mainToolBar->ownButtons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command)
-        return click(mainToolBar->x + button->x + button->width / 2, mainToolBar->y + button->y + button->height / 2);
-    }
-    FAIL() << "no tool-bar button " << command;
+  static void clickToolBar(const ToolBarWin& bar, const char* command) {
+    const auto [x, y] = toolBarButton(bar, command);
+    clickAndRunLoop(x, y);
   }
   // The distinct colours the frame shows in the rectangle.
   static size_t coloursIn(const std::vector<uint32_t>& frame, const Rect& r) {
@@ -95,7 +90,7 @@ class WindowsInPlace : public StartUp {
 // added second, steps per second and speed) shows a picture, not the bare panel.
 TEST_F(WindowsInPlace, TheAnimationPanelsButtonsShowTheirPicturesWithoutAHover) {
   start();
-  clickMainToolBar("setAnimationMode");
+  clickToolBar(*mainToolBar, "setAnimationMode");
   sendMouse(WindowEventKind::mouseMove, 400, 300);
   runLoopFor(0.1);
   AnimControlPanel& panel = animControlPanel();
@@ -111,9 +106,9 @@ TEST_F(WindowsInPlace, TheAnimationPanelsButtonsShowTheirPicturesWithoutAHover) 
 // lie inside the main window, their first entry below the frame's top edge.
 TEST_F(WindowsInPlace, ContextMenusOpenInsideTheWindow) {
   start();
-  clickMainToolBar("setAnimationMode");
+  clickToolBar(*mainToolBar, "setAnimationMode");
   AnimControlPanel& panel = animControlPanel();
-  click(panel.x + 150, panel.y + 10, MouseButton::right);
+  clickAndRunLoop(panel.x + 150, panel.y + 10, MouseButton::right);
   ASSERT_TRUE(g_openMenu) << "the panel's menu opened";
   EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y;
   EXPECT_GE(g_openMenu->items[0u]->y, 9) << "the first entry starts below the frame";
@@ -123,7 +118,7 @@ TEST_F(WindowsInPlace, ContextMenusOpenInsideTheWindow) {
   SceneTree& tree = *sceneTreeWindow;
   ASSERT_TRUE(isWindowOpen(&tree));
   ASSERT_GT(tree.x + tree.width, g_mainWindow->clientWidth() - 40) << "the tree stands at the right edge";
-  click(tree.x + tree.width - 30, tree.y + kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight + 8, MouseButton::right);
+  clickAndRunLoop(tree.x + tree.width - 30, tree.y + kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight + 8, MouseButton::right);
   ASSERT_TRUE(g_openMenu) << "the tree's menu opened";
   EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y << " width "
                                          << g_openMenu->width;
@@ -182,7 +177,7 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
   options.commandLine = path.c_str();
   ASSERT_TRUE(startUp(options));
   runLoopFor(0.1);
-  clickMainToolBar("openSceneTree");
+  clickToolBar(*mainToolBar, "openSceneTree");
   SceneTree& tree = *sceneTreeWindow;
   ASSERT_TRUE(isWindowOpen(&tree));
   ASSERT_EQ(currentScene->selLine.value, 2) << "rows: the scene, the model, the part";
@@ -207,7 +202,7 @@ TEST_F(WindowsInPlace, AnOpenedSceneShowsTheSelectedPartsNameOnItsRow) {
 TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
   start();
   ASSERT_EQ(g_mainWindow->clientHeight(), 720);
-  clickMainToolBar("setPaintMode");
+  clickToolBar(*mainToolBar, "setPaintMode");
   sendMouse(WindowEventKind::mouseMove, 600, 300);
   sendCtrlKey('P');
   runLoopFor(0.1);
@@ -220,14 +215,48 @@ TEST_F(WindowsInPlace, ThePaletteLeavesThePaintToolsReachable) {
     const int y = g_modeToolBar->y + button->y + button->height / 2;
     EXPECT_FALSE(palette->contains(x, y)) << "a paint tool's button under the palette at " << x << ", " << y;
   }
-  for (const Ptr<Button>& entry : paintToolButtons) {
-    auto* button = dynamic_cast<SingleButton*>(entry.get());
-    if (!button || !button->commandName || std::string(button->commandName) != "openFill") continue;
-    click(g_modeToolBar->x + button->x + button->width / 2, g_modeToolBar->y + button->y + button->height / 2);
-  }
+  clickToolBar(*g_modeToolBar, "openFill");
   ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
   EXPECT_TRUE(dynamic_cast<Fill*>(nodeControlPanel->shownNode.get())) << "the fill button was reached";
   EXPECT_TRUE(findPaletteWindow()) << "the palette stays open";
+}
+
+// A WaveToPoly picked in the tree shows in the node panel and in its own wave panel. The wave panel
+// takes a place of its own: every button of the node panel (open and convert first), the tool bars
+// and the tree's rows stay in sight.
+TEST_F(WindowsInPlace, TheWavePanelOpensClearOfTheNodePanel) {
+  options.commandLine =
+      writeFile("wave.wrl", "#VRML V2.0 utf8\nScene { children [ DEF voice WaveToPoly { } ] }\n").c_str();
+  ASSERT_TRUE(startUp(options));
+  runLoopFor(0.1);
+  clickToolBar(*mainToolBar, "openSceneTree");
+  const SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  clickAndRunLoop(tree.x + 60, tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8);
+  ASSERT_TRUE(nodeControlPanel && isWindowOpen(nodeControlPanel.get()));
+  ASSERT_TRUE(dynamic_cast<WaveToPoly*>(nodeControlPanel->shownNode.get())) << "the tree's row was picked";
+  ASSERT_TRUE(waveToPolyControlPanel && isWindowOpen(waveToPolyControlPanel.get()));
+  const Window& wave = *waveToPolyControlPanel;
+  EXPECT_TRUE(insideClient(wave)) << "wave panel at " << wave.x << ", " << wave.y;
+
+  renderFrame();
+  std::vector<uint32_t> frame;
+  ASSERT_TRUE(g_device->readBackBuffer(frame));
+  const auto inSight = [&](const Window& window, int x, int y) {
+    return pixelAt(frame, window.x + x, window.y + y) == ownPixel(window, x, y);
+  };
+  const ControlPanel& panel = *nodeControlPanel;
+  ASSERT_GT(panel.fieldButtons.count, 2);
+  for (const Ptr<FieldButton>& button : panel.fieldButtons) {
+    const int x = button->x + button->width / 2, y = button->y + button->height / 2;
+    if (panel.y + y >= g_mainWindow->clientHeight()) continue;
+    EXPECT_TRUE(inSight(panel, x, y)) << "the node panel's button at " << x << ", " << y << " is covered";
+  }
+  for (const ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()})
+    EXPECT_FALSE(rectOf(wave).overlaps(rectOf(*bar))) << "a tool bar at " << bar->x << ", " << bar->y;
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    for (int x = 20; x < 120; x += 10)
+      EXPECT_TRUE(inSight(tree, x, kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8)) << "tree row " << row;
 }
 
 }  // namespace

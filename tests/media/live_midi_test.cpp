@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "nodes/grouping.h"
 #include "platform/midi_input.h"
@@ -56,9 +58,15 @@ TEST_F(LiveMidi, CtrlF3OnAFormantOpensBothPortsOnceAndNotesRetuneIt) {
   startLiveMidi();
   EXPECT_TRUE(formant.reshapePending);
   EXPECT_EQ(liveMidiNoteRoute(), NoteRoute::formant);
-  // A port that is missing is told with the library's reason; an opened one says nothing.
+  // A port that is missing is told with the library's reason; an opened one says nothing. Without
+  // any MIDI input both ports fail for the same reason, and that is told once.
   for (const MessageRequest& request : messages.requests())
-    EXPECT_EQ(request.text.rfind("MIDI input port ", 0), 0u) << request.text;
+    EXPECT_EQ(request.text.rfind("MIDI input port", 0), 0u) << request.text;
+  std::string noMidi;
+  if (midiInputPorts(noMidi).empty()) {
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "MIDI input ports 0 and 1 could not be opened: " + noMidi);
+  }
   const std::size_t told = messages.requests().size();
   liveMidiFrameStep();
   EXPECT_FALSE(formant.reshapePending);
@@ -93,6 +101,25 @@ TEST_F(LiveMidi, CtrlF3OnAFormantOpensBothPortsOnceAndNotesRetuneIt) {
     }
     EXPECT_FALSE(formant.reshapePending || formant.playPending) << c.name;
   }
+}
+
+TEST(MidiPortFailures, OneReasonIsToldOnceAndDifferentReasonsPortByPort) {
+  const struct {
+    const char* name;
+    std::vector<MidiPortFailure> failures;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"both opened", {}, {}},
+      {"no MIDI system", {{0, "no ports"}, {1, "no ports"}}, {"MIDI input ports 0 and 1 could not be opened: no ports"}},
+      {"one port only",
+       {{1, "no MIDI input port 1 (there are 1)"}},
+       {"MIDI input port 1 could not be opened: no MIDI input port 1 (there are 1)"}},
+      {"two reasons",
+       {{0, "device busy"}, {1, "no MIDI input port 1 (there are 1)"}},
+       {"MIDI input port 0 could not be opened: device busy",
+        "MIDI input port 1 could not be opened: no MIDI input port 1 (there are 1)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(midiPortFailureTexts(c.failures), c.texts) << c.name;
 }
 
 TEST_F(LiveMidi, ChordNotesEnterTheLiveFormantAndAreSorted) {

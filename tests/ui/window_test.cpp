@@ -49,6 +49,39 @@ TEST_F(WindowTest, FocusMovesWithTheTopWindowAndSkipsMenusAndToolTips) {
   EXPECT_FALSE(isWindowOpen(g_toolTipWin.get()));
 }
 
+// A window to be opened takes the highest free place inside the client, then the leftmost, clear of
+// every open window but the one that fills the client (the 3D view). Where none is free it takes the
+// place that hides the least of the windows that may be covered and none of the others; with none
+// such it stays where it was.
+TEST_F(WindowTest, AWindowIsPlacedHighestThenLeftmostClearOfTheOpenOnes) {
+  struct CoverableWindow : ButtonWindow {
+    using ButtonWindow::ButtonWindow;
+  };
+  const auto mustStayInSight = [](const Window& window) { return !dynamic_cast<const CoverableWindow*>(&window); };
+  openWindow(0, 0, 640, 480);                                 // the view beneath everything
+  openWindow(0, 0, 300, 25);                                  // a bar along the top
+  openWindow(0, 150, 350, 200);                               // a panel
+  showWindowOnTop(new CoverableWindow(540, 0, 100, 400));     // a tree at the right edge
+  const struct {
+    const char* name;
+    int width, height;
+    bool placed;
+    int x, y;
+  } cases[] = {
+      {"beside the bar", 200, 100, true, 300, 0},
+      {"below the bar", 400, 100, true, 0, 25},
+      {"below the panel", 500, 130, true, 0, 350},
+      {"over the least of the tree", 600, 130, true, 0, 350},
+      {"no room", 400, 460, false, 7, 9},
+  };
+  for (const auto& c : cases) {
+    Ptr<ButtonWindow> window = new ButtonWindow(7, 9, c.width, c.height);
+    EXPECT_EQ(placeClearOfOpenWindows(*window, mustStayInSight), c.placed) << c.name;
+    EXPECT_EQ(window->x, c.x) << c.name;
+    EXPECT_EQ(window->y, c.y) << c.name;
+  }
+}
+
 TEST_F(WindowTest, TheWheelReachesTheTopmostWindowUnderTheMouseOnly) {
   struct WheelWindow : ButtonWindow {
     using ButtonWindow::ButtonWindow;
