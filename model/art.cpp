@@ -60,6 +60,11 @@ std::unordered_set<Art*>& liveParts() {
 }
 
 Art* asPart(Node* node) {
+  // The part classes are Part and ImmediatePart, each with its own type id: a node of another type
+  // is rejected without the cast, which searches every base of the node's class before it fails.
+  if (!node) return nullptr;
+  const int type = node->typeId();
+  if (type != Part::classTypeId && type != ImmediatePart::classTypeId) return nullptr;
   return dynamic_cast<Art*>(node);
 }
 

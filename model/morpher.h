@@ -11,7 +11,7 @@
 class Art;
 class Quiltex;
 
-class Morpher : public NodeClass<Morpher, Node, NodeTypeId::Morpher, 2, 1> {
+class Morpher final : public NodeClass<Morpher, Node, NodeTypeId::Morpher, 2, 1> {
  public:
   Morpher() { setFields(&weight, &displacement); }
 

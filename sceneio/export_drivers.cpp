@@ -178,7 +178,7 @@ void collectExportTargets(const std::vector<Node*>& nodes) {
 }
 
 void prepareExportTarget(Node& target, int fieldIndex) {
-  auto* part = dynamic_cast<Art*>(&target);
+  Art* part = asPart(&target);
   Morpher* morpher = part ? nullptr : asMorpher(&target);
   Quiltex* model = part ? part->model : morpher ? morpher->model : nullptr;
   if (!model) return;
@@ -236,7 +236,7 @@ bool morpherRouteTarget(Morpher& morpher, int fieldIndex, Node*& node, const Str
 }  // namespace
 
 bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*& field) {
-  auto* part = dynamic_cast<Art*>(target);
+  Art* part = asPart(target);
   if (!part) {
     Morpher* morpher = asMorpher(target);
     return morpher && morpherRouteTarget(*morpher, fieldIndex, node, field);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/debug_log.h"
 #include "core/string.h"
@@ -145,6 +146,7 @@ void swapInSpareScriptCode() {
   std::swap(live.constPool, spare.constPool);
   std::swap(live.constData, spare.constData);
   std::swap(live.local2ndCompiles, spare.local2ndCompiles);
+  std::swap(live.routineCalls, spare.routineCalls);
   std::swap(live.pushedArgBytes, spare.pushedArgBytes);
   std::swap(live.emitter, spare.emitter);
   std::swap(live.generation, spare.generation);
@@ -167,8 +169,63 @@ void resolveLocals(Function& function) {
   sc.local2ndCompiles.clear();
 }
 
+namespace {
+
+// The stub of a routine: aligns rsp, calls the routine by its absolute address and returns to the
+// call site; with an error, an answer of 0 in eax ends the script call with it (through r15) instead.
+// One stub serves every call of the routine, so a call site takes five bytes.
+void appendRoutineStub(CodeBuffer& code, const void* routine, int error) {
+  auto append = [&code](std::initializer_list<unsigned char> bytes) {
+    code.appendBytes(bytes.begin(), int(bytes.size()));
+  };
+  auto append32 = [&code](std::uint32_t value) {
+    unsigned char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    code.appendBytes(bytes, 4);
+  };
+  append({0x48, 0x89, 0xE5});        // mov rbp, rsp
+  append({0x48, 0x83, 0xE4, 0xF0});  // and rsp, -16
+  append({0x48, 0xB8});              // mov rax, routine
+  const auto address = std::uint64_t(reinterpret_cast<std::uintptr_t>(routine));
+  append32(std::uint32_t(address));
+  append32(std::uint32_t(address >> 32));
+  append({0xFF, 0xD0});        // call rax
+  append({0x48, 0x89, 0xEC});  // mov rsp, rbp
+  if (error) {
+    append({0x85, 0xC0, 0x75, 0x08});  // test eax, eax; jnz to the ret
+    append({0xB8});                    // mov eax, error
+    append32(std::uint32_t(error));
+    append({0x41, 0xFF, 0xE7});  // jmp r15
+  }
+  append({0xC3});  // ret
+}
+
+// Appends a stub for each routine (with its error) the code calls and points the calls at it.
+void appendRoutineStubs(ScriptCode& sc) {
+  struct Stub {
+    const void* routine;
+    int error;
+    int offset;
+  };
+  std::vector<Stub> stubs;
+  for (const RoutineCall& call : sc.routineCalls) {
+    auto stub = std::find_if(stubs.begin(), stubs.end(), [&](const Stub& s) {
+      return s.routine == call.routine && s.error == call.error;
+    });
+    if (stub == stubs.end()) {
+      stubs.push_back({call.routine, call.error, sc.code.count()});
+      appendRoutineStub(sc.code, call.routine, call.error);
+      stub = stubs.end() - 1;
+    }
+    sc.code.patch32(call.position, stub->offset - (call.position + 4));
+  }
+}
+
+}  // namespace
+
 void link(std::vector<Function*>& functions) {
   ScriptCode& sc = g_scriptCode();
+  appendRoutineStubs(sc);
   const int constantBase = sc.code.count();
   sc.code.appendBytes(sc.constPool.data(), int(sc.constPool.size()));
   // From here on the block does not move.

@@ -36,6 +36,13 @@ struct ConstData {
   int poolOffset;
   int position;
 };
+// A call of a program routine waiting for its stub (link): the routine, the script error its answer 0
+// ends the call with (0: the answer is not checked) and the call's 32-bit displacement position.
+struct RoutineCall {
+  const void* routine;
+  int error;
+  int position;
+};
 // A local access waiting for the frame layout: the local, the bytes pushed on
 // the machine stack (plus a member offset) and the 32-bit displacement's position.
 struct Local2ndCompile {
@@ -117,6 +124,7 @@ struct ScriptCode {
   std::vector<unsigned char> constPool;
   std::vector<ConstData> constData;
   std::vector<Local2ndCompile> local2ndCompiles;
+  std::vector<RoutineCall> routineCalls;
   int pushedArgBytes = 0;
   // Counts compiles: a function's entry is valid only for the one it came from.
   int generation = 0;
@@ -131,6 +139,6 @@ void swapInSpareScriptCode();
 // Turns the local sizes into displacements (the last local just above the
 // 8-byte return address), sets argBytes, and patches the pending local accesses.
 void resolveLocals(Function& function);
-// Appends the constant pool, sets every entry, resolves calls and constants,
+// Appends the routine stubs and the constant pool, sets every entry, resolves calls and constants,
 // and makes the code executable.
 void link(std::vector<Function*>& functions);

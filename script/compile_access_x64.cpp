@@ -236,47 +236,41 @@ void copyList(Var target, Var source, int listType) {
   listAddress(source);
   bytes({0x48, 0x89, 0xFE});  // mov rsi, rdi
   listAddress(target);
-  callRoutine(scriptCopyListRoutine(listType));
-  failIfZero(SE_BadLength);
+  callRoutineOrFail(scriptCopyListRoutine(listType), SE_BadLength);
 }
 
 void setField(void* field, int type) {
   setRdi(field);
   leaRbx(RSI, 0);
-  callRoutine(reinterpret_cast<const void*>(&scriptSetField));
+  callRoutineOrFail(reinterpret_cast<const void*>(&scriptSetField), SE_RoutineFailed);
   adjustValueStack(valueSlotBytes(type));
-  failIfZero(SE_RoutineFailed);
 }
 
 void setListField(void* field, Var source) {
   listAddress(source);
   bytes({0x48, 0x89, 0xFE});  // mov rsi, rdi
   setRdi(field);
-  callRoutine(reinterpret_cast<const void*>(&scriptSetListField));
-  failIfZero(SE_RoutineFailed);
+  callRoutineOrFail(reinterpret_cast<const void*>(&scriptSetListField), SE_RoutineFailed);
 }
 
 void appendToField(void* field, int elementType) {
   setRdi(field);
   leaRbx(RSI, 0);
-  callRoutine(reinterpret_cast<const void*>(&scriptAppendToField));
+  callRoutineOrFail(reinterpret_cast<const void*>(&scriptAppendToField), SE_RoutineFailed);
   adjustValueStack(valueSlotBytes(elementType));
-  failIfZero(SE_RoutineFailed);
 }
 
 void setListLength(int listType) {
   bytes({0x8B});
   mem(RSI, RBX, 0);  // mov esi, n
-  callRoutine(scriptSetLengthRoutine(listType));
+  callRoutineOrFail(scriptSetLengthRoutine(listType), SE_BadLength);
   adjustValueStack(4);
-  failIfZero(SE_BadLength);
 }
 
 void appendToList(int listType) {
   leaRbx(RSI, 0);
-  callRoutine(scriptAppendRoutine(listType));
+  callRoutineOrFail(scriptAppendRoutine(listType), SE_BadLength);
   adjustValueStack(valueSlotBytes(listType - 11));
-  failIfZero(SE_BadLength);
 }
 
 namespace {
@@ -314,8 +308,7 @@ int refEnter() {
   out().appendByte(0xBF);
   int position = here();
   d32(0);
-  callRoutine(routine(&scriptRefEnter));
-  failIfZero(SE_RoutineFailed);
+  callRoutineOrFail(routine(&scriptRefEnter), SE_RoutineFailed);
   return position;
 }
 
@@ -388,8 +381,8 @@ void refLoadElement(int elementType) {
   mem(RSI, RBX, 0);  // mov esi, index
   adjustValueStack(-4);
   leaRbx(RDX, 0);
-  callRoutine(isNode(elementType) ? routine(&scriptRefNodeElement) : routine(&scriptRefStringElement));
-  failIfZero(SE_IndexOutOfRange);
+  callRoutineOrFail(isNode(elementType) ? routine(&scriptRefNodeElement) : routine(&scriptRefStringElement),
+                    SE_IndexOutOfRange);
 }
 
 void refStoreElement(int elementType) {
@@ -397,25 +390,25 @@ void refStoreElement(int elementType) {
   mem(RDX, RBX, 0);  // mov rdx, value
   bytes({0x8B});
   mem(RSI, RBX, 8);  // mov esi, index
-  callRoutine(isNode(elementType) ? routine(&scriptRefSetNodeElement) : routine(&scriptRefSetStringElement));
+  callRoutineOrFail(
+      isNode(elementType) ? routine(&scriptRefSetNodeElement) : routine(&scriptRefSetStringElement),
+      SE_IndexOutOfRange);
   adjustValueStack(12);
-  failIfZero(SE_IndexOutOfRange);
 }
 
 void refAppend(int elementType) {
   bytes({0x48, 0x8B});
   mem(RSI, RBX, 0);
-  callRoutine(isNode(elementType) ? routine(&scriptRefAppendNode) : routine(&scriptRefAppendString));
+  callRoutineOrFail(isNode(elementType) ? routine(&scriptRefAppendNode) : routine(&scriptRefAppendString),
+                    SE_BadLength);
   adjustValueStack(8);
-  failIfZero(SE_BadLength);
 }
 
 void boolLoadElement() {
   bytes({0x8B});
   mem(RSI, RBX, 0);  // mov esi, index
   leaRbx(RDX, 0);
-  callRoutine(routine(&scriptBoolElement));
-  failIfZero(SE_IndexOutOfRange);
+  callRoutineOrFail(routine(&scriptBoolElement), SE_IndexOutOfRange);
 }
 
 void boolStoreElement() {
@@ -423,9 +416,8 @@ void boolStoreElement() {
   mem(RDX, RBX, 0);  // mov edx, value
   bytes({0x8B});
   mem(RSI, RBX, 4);  // mov esi, index
-  callRoutine(routine(&scriptSetBoolElement));
+  callRoutineOrFail(routine(&scriptSetBoolElement), SE_IndexOutOfRange);
   adjustValueStack(8);
-  failIfZero(SE_IndexOutOfRange);
 }
 
 }  // namespace x64

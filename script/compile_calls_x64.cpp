@@ -9,8 +9,7 @@ using namespace emit;
 
 void callWithObject(void* object, const void* routine) {
   setRdi(object);
-  callRoutine(routine);
-  failIfZero(SE_RoutineFailed);
+  callRoutineOrFail(routine, SE_RoutineFailed);
 }
 
 void callNodeMember(void* node, void* target, const void* routine) {
@@ -19,8 +18,7 @@ void callNodeMember(void* node, void* target, const void* routine) {
   setRdi(node);
   bytes({0x48, 0xBE});  // mov rsi, target
   d64(reinterpret_cast<std::uintptr_t>(target));
-  callRoutine(routine);
-  failIfZero(SE_RoutineFailed);
+  callRoutineOrFail(routine, SE_RoutineFailed);
 }
 
 void pushListArgument() {

@@ -348,18 +348,14 @@ void vectorDivide(int components) {
   adjustValueStack(4);
 }
 
-void callRoutine(const void* routine) {
-  bytes({0x48, 0x89, 0xE5});        // mov rbp, rsp
-  bytes({0x48, 0x83, 0xE4, 0xF0});  // and rsp, -16
-  bytes({0x48, 0xB8});              // mov rax, routine
-  d64(reinterpret_cast<std::uintptr_t>(routine));
-  bytes({0xFF, 0xD0});        // call rax
-  bytes({0x48, 0x89, 0xEC});  // mov rsp, rbp
+void callRoutineOrFail(const void* routine, int error) {
+  out().appendByte(0xE8);  // call rel32, to the routine's stub (link)
+  g_scriptCode().routineCalls.push_back({routine, error, here()});
+  d32(0);
 }
 
-void failIfZero(int error) {
-  bytes({0x85, 0xC0});  // test eax, eax
-  failUnlessWith(0x75, error);
+void callRoutine(const void* routine) {
+  callRoutineOrFail(routine, SE_None);
 }
 
 void rotationMultiply() {

@@ -70,6 +70,7 @@ void resetScriptCompiler() {
   code.constPool.clear();
   code.constData.clear();
   code.local2ndCompiles.clear();
+  code.routineCalls.clear();
   code.pushedArgBytes = 0;
   ++code.generation;
   x64::resetValueDepth();
@@ -91,6 +92,7 @@ void compileFunctionBody(Function& fn, const std::vector<Function*>& callable, c
   bool refFrame = headNeedsRefFrame(fn);
   const int code = codeCount();
   const std::size_t constants = sc().constData.size(), pool = sc().constPool.size();
+  const std::size_t routineCalls = sc().routineCalls.size();
   try {
     BodyCompiler(fn, callable, globals, nodes, refFrame).compileBody();
     return;
@@ -101,6 +103,7 @@ void compileFunctionBody(Function& fn, const std::vector<Function*>& callable, c
   sc().code.truncate(code);
   sc().constData.resize(constants);
   sc().constPool.resize(pool);
+  sc().routineCalls.resize(routineCalls);
   sc().pushedArgBytes = 0;
   fn.words.clear();
   fn.lines.clear();
@@ -114,6 +117,8 @@ void compileFunctionBody(Function& fn, const std::vector<Function*>& callable, c
 }  // namespace
 
 bool matchKeyword(const String& text, int& pos, const char* word) {
+  // Most words tried at a place differ in the first letter: they are passed over at once.
+  if (word[0] && (pos < 0 || pos >= text.length() || text.text()[pos] != word[0])) return false;
   int n = int(std::strlen(word));
   if (pos + n > text.length() || std::strncmp(text.text() + pos, word, std::size_t(n)) != 0) return false;
   if (pos + n < text.length() && isIdentChar(text.text()[pos + n])) return false;

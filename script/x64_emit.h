@@ -34,7 +34,8 @@ void settleStackPointer();
 Pending takePending();
 void depth(int delta);
 
-// The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position.
+// The ModRM (and SIB) of [base + disp] with reg; returns the displacement's position. The
+// displacement takes one byte when it fits, except on rsp (a frame slot's, patched later: four).
 int mem(int reg, int base, std::int32_t disp);
 
 // A memory operand that is either a local's slot ([rsp + displacement], the

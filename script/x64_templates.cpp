@@ -140,15 +140,21 @@ void depth(int delta) {
   if (state.depth > state.maxDepth) state.maxDepth = state.depth;
 }
 
-// The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position. A value-stack
-// operand ([rbx + disp]) is displaced by the bytes rbx has not moved yet.
+// The ModRM (and SIB) of [base + disp] with reg; returns the displacement's position. A value-stack
+// operand ([rbx + disp]) is displaced by the bytes rbx has not moved yet. An rsp operand (a frame
+// slot, patched once the frame is laid out) keeps four bytes of displacement; any other takes one
+// when it fits, which keeps the code of a line short.
 int mem(int reg, int base, std::int32_t disp) {
   if (base == RBX) disp += emitter().stackLag;
-  unsigned char modrm = static_cast<unsigned char>(0x80 | ((reg & 7) << 3) | (base & 7));
+  const bool shortDisp = base != RSP && disp >= -128 && disp <= 127;
+  unsigned char modrm = static_cast<unsigned char>((shortDisp ? 0x40 : 0x80) | ((reg & 7) << 3) | (base & 7));
   out().appendByte(modrm);
   if (base == RSP) out().appendByte(0x24);
   int position = here();
-  d32(disp);
+  if (shortDisp)
+    code().appendByte(static_cast<unsigned char>(disp));
+  else
+    d32(disp);
   return position;
 }
 

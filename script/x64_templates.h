@@ -108,10 +108,11 @@ void negate(int type);
 void vectorAddSub(bool add, int components);
 void vectorDivide(int components);  // by the float on top
 
-// Calls of the program's routines (absolute address; rsp aligned around the call).
+// Calls of the program's routines, each through the routine's stub that the link appends (rsp
+// aligned around the absolute call there).
 void callRoutine(const void* routine);
-// Fails the call when eax is 0.
-void failIfZero(int error);
+// The same, failing the script call with error when the routine answers 0 in eax.
+void callRoutineOrFail(const void* routine, int error);
 void rotationMultiply();
 void rotateVector();
 void rotationInverse();

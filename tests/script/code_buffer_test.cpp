@@ -2,6 +2,7 @@
 
 #include "script/code_buffer.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/debug_log.h"
@@ -102,6 +103,36 @@ TEST_F(CodeBufferTest, CodeCompiledBeforeTheBufferMovedRunsAfterLink) {
   int value;
   std::memcpy(&value, result.value.data(), 4);
   EXPECT_EQ(value, 200);
+}
+
+// Routine calls go through stubs made at link, one per routine and error: calls of one routine
+// with different errors, and a body compiled again with a frame of reference slots, all reach the
+// right routine and end with their own error.
+TEST_F(CodeBufferTest, RoutineCallsOfOneCompileKeepTheirRoutinesAndErrors) {
+  ScriptProgram program{
+      "int flags(M_Bool& b, int i){\nbool x = b[i];\nbool y = b[0];\nif (x) {\nreturn 1;\n}\nreturn 0;\n}",
+      "int sized(M_Float& a, M_String& names, int n){\na.length = n;\nString s = names[0];\nreturn a.length;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+
+  M_<float> list;
+  M_<String> names{String("x")};
+  EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(&list, &names, 2)), 2);
+  EXPECT_EQ(program.call(&list, &names, -1).error, SE_BadLength);
+  EXPECT_EQ(list.count, 2);
+
+  M_<bool> bools{false, true};
+  auto flag = [&](int i) {
+    unsigned char args[12];
+    M_<bool>* address = &bools;
+    std::memcpy(args, &address, 8);
+    std::memcpy(args + 8, &i, 4);
+    return callScriptFunction(program.function(0), args, int(sizeof args));
+  };
+  EXPECT_EQ(ScriptProgram::valueOf<int>(flag(1)), 1);
+  EXPECT_EQ(ScriptProgram::valueOf<int>(flag(0)), 0);
+  EXPECT_EQ(flag(2).error, SE_IndexOutOfRange);
+  bools = M_<bool>{};
+  EXPECT_EQ(flag(0).error, SE_IndexOutOfRange);
 }
 
 TEST_F(CodeBufferTest, RefusedProtectionChangesAreLoggedAndReported) {
