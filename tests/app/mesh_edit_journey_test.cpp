@@ -1,0 +1,121 @@
+// A newcomer editing a mesh in poly-edit mode and moving on to another scene: what was picked in the
+// scene before is not carried into the next one. Everything goes in through the main window's events
+// and the main loop.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/main_loop.h"
+#include "app/tool_bars.h"
+#include "commands/edit_modes.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "core/vertex_index.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "platform/device_math.h"
+#include "render/renderer.h"
+#include "tests/app/menu_item_find.h"
+#include "tests/app/started_program.h"
+#include "ui/menu.h"
+#include "ui/tool_bar.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+using Point = std::pair<int, int>;
+
+// A square sheet of two triangles in an immediate part.
+const char* const kSheet =
+    "#QLTX V3.007\n"
+    "DEF Sheet Quiltex { bnspe FALSE effect ColorEffect {} coordIndex [0 1 2 0 2 3] "
+    "skeleton [ DEF Body ImmediatePart { coord [-.4 -.4 0, .4 -.4 0, .4 .4 0, -.4 .4 0] "
+    "color [1 1 1, 1 1 1, 1 1 1, 1 1 1] } ] }\n";
+
+class MeshEditJourney : public StartUp {
+ protected:
+  void TearDown() override {
+    heldKeys().clear();
+    StartUp::TearDown();
+  }
+
+  // The program started on the sheet, its part in poly-edit mode.
+  void startOnSheet() {
+    const std::string path = writeFile("sheet.qltx", kSheet);
+    options.commandLine = path.c_str();
+    ASSERT_TRUE(startUp(options));
+    settle();
+    selectSceneTreeRowOf(sheet().skeleton.value[0u].get());
+    setPolyEditMode();
+    settle();
+  }
+  static Quiltex& sheet() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
+  static void settle() {
+    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
+  }
+  static void click(Point at) {
+    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+      sendMouse(kind, at.first, at.second);
+      mainLoopPass();
+    }
+    settle();
+  }
+  // The window pixel where the sheet's point shows.
+  static Point pixelOfSheetPoint(const Vec3<float>& point) {
+    const Vec3<float> view = carried(sheet().modelToViewMatrix(), point);
+    DeviceViewport viewport;
+    viewport.width = g_device->backBufferWidth();
+    viewport.height = g_device->backBufferHeight();
+    const DeviceVec3 p =
+        deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
+    return {int(std::lround(p.x)), int(std::lround(p.y))};
+  }
+  static void drop(const std::string& path) {
+    WindowEvent event;
+    event.kind = WindowEventKind::filesDropped;
+    event.files = {path};
+    g_mainWindow->pushSyntheticEvent(event);
+    settle();
+  }
+  static void newSceneFromTheFileMenu() {
+    const Button& file = *mainToolBar->ownButtons[0u];
+    click({mainToolBar->x + file.x + file.width / 2, mainToolBar->y + file.y + file.height / 2});
+    ASSERT_TRUE(g_openMenu) << "the file menu";
+    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
+    ASSERT_TRUE(fresh) << "the file menu has new";
+    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+  }
+
+  // A click on a corner of the sheet selects that vertex; the next scene then takes the sheet's
+  // place through `replace`.
+  void pickCornerThenReplaceScene(const std::function<void()>& replace) {
+    ASSERT_NO_FATAL_FAILURE(startOnSheet());
+    click(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
+    ASSERT_EQ(selectedVertices.count, 1) << "the clicked corner is selected";
+    ASSERT_EQ(selectedVertices.data[0].part, sheet().flatParts[0u]);
+    ASSERT_NO_FATAL_FAILURE(replace());
+  }
+};
+
+// The scene that replaces the sheet's, opened or new, starts with no selected vertex, so nothing
+// draws or drags a vertex of a part that is gone.
+TEST_F(MeshEditJourney, AnOpenedSceneStartsWithoutThePickedVertex) {
+  const std::string other = writeFile("other.qltx", kSheet);
+  pickCornerThenReplaceScene([&] { drop(other); });
+  EXPECT_EQ(selectedVertices.count, 0) << "no vertex of the replaced scene stays selected";
+  EXPECT_EQ(selectedControlPointStarts.count, 0);
+}
+
+TEST_F(MeshEditJourney, ANewSceneStartsWithoutThePickedVertex) {
+  pickCornerThenReplaceScene([] { newSceneFromTheFileMenu(); });
+  EXPECT_EQ(selectedVertices.count, 0) << "no vertex of the replaced scene stays selected";
+  EXPECT_EQ(selectedControlPointStarts.count, 0);
+}
+
+}  // namespace
