@@ -11,13 +11,17 @@
 
 #include "app/main_loop.h"
 #include "app/tool_bars.h"
+#include "app/window_title.h"
 #include "commands/edit_modes.h"
+#include "core/modified.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "core/vertex_index.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nodes/settings.h"
 #include "platform/device_math.h"
+#include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/app/menu_item_find.h"
 #include "tests/app/started_program.h"
@@ -76,6 +80,30 @@ class MeshEditJourney : public StartUp {
         deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
     return {int(std::lround(p.x)), int(std::lround(p.y))};
   }
+  // A key pressed and let go, alone or with the left Ctrl key held, through the main window.
+  static void key(int code, bool ctrl = false) {
+    WindowEvent event;
+    event.kind = WindowEventKind::keyDown;
+    if (ctrl) {
+      event.key = vkControl;
+      event.sidedKey = vkLeftControl;
+      g_mainWindow->pushSyntheticEvent(event);
+    }
+    event.key = event.sidedKey = code;
+    g_mainWindow->pushSyntheticEvent(event);
+    event.kind = WindowEventKind::keyUp;
+    g_mainWindow->pushSyntheticEvent(event);
+    if (ctrl) {
+      event.key = vkControl;
+      event.sidedKey = vkLeftControl;
+      g_mainWindow->pushSyntheticEvent(event);
+    }
+    settle();
+  }
+  static bool titleMarksChanges() {
+    const std::string title = mainWindowTitle().text();
+    return title.find(" *") != std::string::npos;
+  }
   static void drop(const std::string& path) {
     WindowEvent event;
     event.kind = WindowEventKind::filesDropped;
@@ -116,6 +144,25 @@ TEST_F(MeshEditJourney, ANewSceneStartsWithoutThePickedVertex) {
   pickCornerThenReplaceScene([] { newSceneFromTheFileMenu(); });
   EXPECT_EQ(selectedVertices.count, 0) << "no vertex of the replaced scene stays selected";
   EXPECT_EQ(selectedControlPointStarts.count, 0);
+}
+
+// Delete takes the picked triangle away, Ctrl S saves the sheet, and the next Delete, made before the
+// recovery snapshot is due, marks the scene changed again: the title shows it and a new scene asks
+// about saving first.
+TEST_F(MeshEditJourney, AnEditRightAfterASaveMarksTheSceneChanged) {
+  ASSERT_NO_FATAL_FAILURE(startOnSheet());
+  settingsNode->backupDelay.set(1000);  // the user's snapshots wait long after a change
+  click(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
+  key(vkDelete);
+  ASSERT_EQ(sheet().flatParts[0u]->triangles.count, 1) << "the picked triangle is deleted";
+  ASSERT_TRUE(titleMarksChanges());
+  key('S', true);
+  ASSERT_FALSE(titleMarksChanges()) << "saved";
+
+  key(vkDelete);
+  ASSERT_EQ(sheet().flatParts[0u]->triangles.count, 0) << "the other triangle is deleted";
+  EXPECT_TRUE(titleMarksChanges()) << "the edit after the save is not saved yet";
+  EXPECT_TRUE(sceneHasUnsavedChanges());
 }
 
 }  // namespace
