@@ -8,23 +8,30 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "commands/edit_modes.h"
+#include "commands/panel_openers.h"
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "core/vertex_index.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "model/transform_matrices.h"
+#include "nodes/deformers.h"
 #include "nodes/settings.h"
 #include "platform/device_math.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/app/menu_item_find.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/started_program.h"
+#include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/tool_bar.h"
 #include "view/hover_state.h"
@@ -42,12 +49,26 @@ const char* const kSheet =
     "skeleton [ DEF Body ImmediatePart { coord [-.4 -.4 0, .4 -.4 0, .4 .4 0, -.4 .4 0] "
     "color [1 1 1, 1 1 1, 1 1 1, 1 1 1] } ] }\n";
 
+// A bowl turned by a CCLathe through the Stem's surface generator.
+const char* const kBowl =
+    "#QLTX V3.007\n"
+    "DEF Bowl Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] build [ "
+    "DEF Shell Stem { staves [16] xDistance [6.283185] bands [12] yDistance [1] sync TRUE xCentred FALSE "
+    "uWrap TRUE part [USE Body] surface SurfaceGenerator { generator [ "
+    "DEF Profile CCLathe { curve [-1.5708 1.5708] distance [1.5708] baseRad .3 } ] } } ] }\n";
+
 class MeshEditJourney : public StartUp {
  protected:
+  void SetUp() override {
+    StartUp::SetUp();
+    savedHooks = g_editorHooks;
+  }
   void TearDown() override {
     heldKeys().clear();
     StartUp::TearDown();
+    g_editorHooks = savedHooks;
   }
+  EditorHooks savedHooks;
 
   // The program started on the sheet, its part in poly-edit mode.
   void startOnSheet() {
@@ -57,6 +78,12 @@ class MeshEditJourney : public StartUp {
     settle();
     selectSceneTreeRowOf(sheet().skeleton.value[0u].get());
     setPolyEditMode();
+    settle();
+  }
+  void startOn(const char* name, const char* text) {
+    const std::string path = writeFile(name, text);
+    options.commandLine = path.c_str();
+    ASSERT_TRUE(startUp(options));
     settle();
   }
   static Quiltex& sheet() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
@@ -103,6 +130,23 @@ class MeshEditJourney : public StartUp {
   static bool titleMarksChanges() {
     const std::string title = mainWindowTitle().text();
     return title.find(" *") != std::string::npos;
+  }
+  // The 3D view right of the node panel, as the next frame draws it.
+  static std::vector<uint32_t> viewRightOfPanel() {
+    renderFrame();
+    std::vector<uint32_t> all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+    const int left = nodeControlPanel ? nodeControlPanel->x + nodeControlPanel->width : 0;
+    std::vector<uint32_t> shown;
+    for (int y = 0; y < height; ++y)
+      for (int x = left; x < width; ++x) shown.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
+    return shown;
+  }
+  static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count;
   }
   static void drop(const std::string& path) {
     WindowEvent event;
@@ -163,6 +207,33 @@ TEST_F(MeshEditJourney, AnEditRightAfterASaveMarksTheSceneChanged) {
   ASSERT_EQ(sheet().flatParts[0u]->triangles.count, 0) << "the other triangle is deleted";
   EXPECT_TRUE(titleMarksChanges()) << "the edit after the save is not saved yet";
   EXPECT_TRUE(sceneHasUnsavedChanges());
+}
+
+// The bowl's lathe shown in the node panel: a step of its baseRad arrow widens the bowl in the next
+// frame.
+TEST_F(MeshEditJourney, AnEffectsFieldSetInThePanelReshapesTheModel) {
+  ASSERT_NO_FATAL_FAILURE(startOn("bowl.qltx", kBowl));
+  Quiltex& bowl = *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+  auto& stem = *dynamic_cast<Stem*>(bowl.build.value[0u].get());
+  auto* profile =
+      dynamic_cast<CCLathe*>(dynamic_cast<SurfaceGenerator&>(*stem.surface.value).generator.value[0u].get());
+  ASSERT_TRUE(profile);
+  // The lathe's handles stay out of the frames: only the bowl may change them.
+  g_editorHooks.showNodeAid = nullptr;
+  selectSceneTreeRowOf(profile);
+  showNodeInNodePanel(profile);
+  settle();
+  const Art& body = *bowl.flatParts[0u];
+  const int rim = body.coord.value.count - 1;
+  const Vec3<float> rimBefore = body.coord.value[unsigned(rim)];
+  const std::vector<uint32_t> before = viewRightOfPanel();
+
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(pressNodePanelArrow(profile->baseRad, 1)) << "the panel edits baseRad";
+  ASSERT_GT(profile->baseRad.value, 0.3f) << "the arrow steps baseRad up";
+  settle();
+  EXPECT_NE(body.coord.value[unsigned(rim)], rimBefore) << "the Stem laid the part again";
+  const std::vector<uint32_t> after = viewRightOfPanel();
+  EXPECT_GT(differing(before, after), 100) << "the wider bowl shows";
 }
 
 }  // namespace
