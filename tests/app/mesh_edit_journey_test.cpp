@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,12 +24,12 @@
 #include "model/transform_matrices.h"
 #include "nodes/deformers.h"
 #include "nodes/settings.h"
-#include "platform/device_math.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/app/menu_item_find.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/started_program.h"
+#include "tests/app/view_pixel.h"
 #include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/tool_bar.h"
@@ -99,13 +98,8 @@ class MeshEditJourney : public StartUp {
   }
   // The window pixel where the sheet's point shows.
   static Point pixelOfSheetPoint(const Vec3<float>& point) {
-    const Vec3<float> view = carried(sheet().modelToViewMatrix(), point);
-    DeviceViewport viewport;
-    viewport.width = g_device->backBufferWidth();
-    viewport.height = g_device->backBufferHeight();
-    const DeviceVec3 p =
-        deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
-    return {int(std::lround(p.x)), int(std::lround(p.y))};
+    const Pixel at = pixelOfView(carried(sheet().modelToViewMatrix(), point));
+    return {at.x, at.y};
   }
   // A key pressed and let go, alone or with the left Ctrl key held, through the main window.
   static void key(int code, bool ctrl = false) {
