@@ -57,6 +57,7 @@
 #include "ui/tool_bar.h"
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
+#include "view/control_point_selection.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ String upperExtensionWithoutDot(const String& path) {
 }
 
 void refreshAfterOpen() {
+  forgetSelectionsOfReplacedScene();
   rebuildSceneTreeList();
   restoreCollapsedRows(currentScene.get());
   refreshSceneTreeAndTitle();
@@ -388,6 +390,7 @@ void newScene() {
   model->skeleton.set(skeleton);
   model->rebuildParts();
   Scene& scene = *currentScene;
+  forgetSelectionsOfReplacedScene();
   scene.children.value.resize(0);
   scene.children.value.append(Ptr<Node>(model.get()));
   rebuildSceneTreeList();

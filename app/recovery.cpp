@@ -140,6 +140,9 @@ void closeRecoverySession() {
 }
 
 bool saveRecoverySnapshot(bool fromFile) {
+  // The snapshot ends the change period, so the next change counts anew, also after a save that
+  // came before the main loop's snapshot was due.
+  g_changedSinceSnapshot = false;
   if (!sessionLock().held()) return false;
   const String path = snapshotPath(g_sessionPrefix, g_changeCount);
   const M_<String>* recent = settingsNode ? &settingsNode->file.value : nullptr;
@@ -160,7 +163,6 @@ bool autosaveDue(double now) {
 void takeDueRecoverySnapshot() {
   if (!autosaveDue(g_clock)) return;
   saveRecoverySnapshot(false);
-  g_changedSinceSnapshot = false;
 }
 
 bool offerRecovery() {

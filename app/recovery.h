@@ -41,7 +41,8 @@ void closeRecoverySession();
 
 // Writes the snapshot for the current change count: a copy of the file just
 // opened or saved when fromFile (and the scene was not recovered from a
-// snapshot), else the scene saved as a model file.
+// snapshot), else the scene saved as a model file. It ends the change period:
+// the next change counts a new one (g_changedSinceSnapshot is cleared).
 bool saveRecoverySnapshot(bool fromFile);
 
 // The main loop's autosave: a snapshot once the settings' backupDelay has

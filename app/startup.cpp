@@ -66,6 +66,7 @@
 #include "ui/window_stack.h"
 #include "view/clue_nodes.h"
 #include "view/control_line_deletion.h"
+#include "view/control_point_selection.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -197,6 +198,7 @@ void releaseOpenScene() {
   visibleSceneTreeRows.releaseStorage();
   selectedObjects.releaseStorage();
   selectedControlPoints.releaseStorage();
+  forgetSelectionsOfReplacedScene();
   for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef, &g_menuSlotNode,
                           &g_partClue->model, &g_partClue->fuseSurface, &g_partCageClue->model})
     held->release();

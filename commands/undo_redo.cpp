@@ -23,6 +23,7 @@
 #include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
+#include "view/control_point_selection.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -62,6 +63,7 @@ bool loadSnapshotKeepingView(int number) {
     return false;
   }
   currentScene->setViewState(kept.mode, kept.zoom, kept.center, kept.orientation);
+  forgetSelectionsOfReplacedScene();
   g_changeCount = number;
   // The open scene is the snapshot itself: a change not yet written is gone with the old scene, and
   // the next change starts a snapshot of its own instead of overwriting this one.

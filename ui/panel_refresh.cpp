@@ -66,6 +66,15 @@ bool isPlacingOrDisplayField(Quiltex& model, const Field& field) {
   return std::find(std::begin(fields), std::end(fields), &field) != std::end(fields);
 }
 
+// Whether the build cycle reads the node's fields when it lays its model's parts: a build (a patch
+// reaches its model through its own handlers), or a coordinate effect, tug or surface generator
+// that moulds a Stem's points.
+bool shapesModelInBuildCycle(Node& node) {
+  if (dynamic_cast<NurbsPatch*>(&node)) return false;
+  return dynamic_cast<Build*>(&node) || dynamic_cast<Generator*>(&node) ||
+         isType(&node, NodeTypeId::SurfaceGenerator);
+}
+
 // The row of the edited node: the selected row when it holds the node, otherwise the node's first row.
 int rowOfEditedNode(const Node& edited) {
   if (selectedNodeIfAny() == &edited) return currentScene->selLine.value;
@@ -79,7 +88,7 @@ void markModelOfEditedField(Node& edited, const Field& field) {
     if (!isPlacingOrDisplayField(*model, field)) markModelChanged(*model);
     return;
   }
-  if (!dynamic_cast<Build*>(&edited) || dynamic_cast<NurbsPatch*>(&edited)) return;
+  if (!shapesModelInBuildCycle(edited)) return;
   int row = rowOfEditedNode(edited);
   if (row <= 0) return;
   if (Quiltex* model = enclosingModelOfRow(row)) markModelChanged(*model);

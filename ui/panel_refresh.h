@@ -16,6 +16,6 @@ class Field;
 class Node;
 
 // A value set in a panel's field editor, or nodes pasted into a field from the scene tree: a build
-// (other than a patch, whose own fields mark it) or a model has the model that holds it rebuilt at
-// the next update step. The model's placing and display fields show without a rebuild.
+// (other than a patch, whose own fields mark it), a coordinate effect, tug or surface generator of a
+// Stem, or a model has the model that holds it rebuilt at the next update step. The model's placing and display fields show without a rebuild.
 void markModelOfEditedField(Node& edited, const Field& field);

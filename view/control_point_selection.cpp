@@ -81,6 +81,17 @@ void clearControlPointSelection() {
   selectedControlPointStarts.resize(0);
 }
 
+void forgetSelectionsOfReplacedScene() {
+  selectedTriangles.resize(0);
+  selectedVertices.resize(0);
+  selectedControlPoints.resize(0);
+  selectedCagePoints.resize(0);
+  selectedControlPointStarts.resize(0);
+  hoveredSelectionIndex = 0;
+  currentControlPoint = 0;
+  showSelectionHighlight = false;
+}
+
 void selectControlPointUnderMouse(Quiltex& model, NurbsPatch& patch) {
   if (transformCPSelectsObjects() && !hoveredPointSelected) selectWholeObject(model);
   selectHoveredControlPoint(model, patch);

@@ -24,6 +24,10 @@ class Quiltex;
 // Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
 // accumulateSelection set the lists stay. The highlight and the start positions always go.
 void clearControlPointSelection();
+// Forgets every selection list that points into the open scene's parts and patches, whatever the
+// flags keep: for a scene that is about to go or has just been replaced, whose parts the entries
+// would outlive.
+void forgetSelectionsOfReplacedScene();
 // The transform tool's start of a point drag: its translation now, and the grabbed point's start
 // (selectedControlPointStarts at hoveredSelectionIndex) under the tool's current transform.
 void takeTransformCPGrab();
