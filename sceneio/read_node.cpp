@@ -23,6 +23,7 @@
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_body_items.h"
+#include "sceneio/release_nodes.h"
 #include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
 #include "sceneio/write_node.h"
@@ -461,6 +462,7 @@ int fileProtoTypeId(const String& name) {
 
 void resetReaderState() {
   // The nodes read and written are let go: they belong to what was read or written.
+  releaseNodeList(reader().nodesRead);
   reader() = ReaderContext{};
   forgetWrittenNames();
 }
@@ -525,7 +527,7 @@ Node* readNode(const String& text, int& pos) {
   } else {
     const NodeWord& entry = found->second;
     role = entry.role;
-    String typeWord = text.substring(pos, unsigned(word.size()));
+    const int wordStart = pos;
     pos += int(word.size());
     switch (role) {
       case Role::null:
@@ -535,7 +537,7 @@ Node* readNode(const String& text, int& pos) {
       case Role::builtInInterface:
         return readBuiltInInterface(text, pos);
       case Role::scriptDeclaration:
-        return readScriptDeclaration(typeWord, text, pos);
+        return readScriptDeclaration(text.substring(wordStart, unsigned(word.size())), text, pos);
       default:
         node = newNodeOfType(builtInTypeId(entry.typeName));
         if (node->typeId() == int(NodeTypeId::Inline)) reader().inlineRead = true;

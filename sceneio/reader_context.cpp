@@ -3,6 +3,7 @@
 #include "sceneio/reader_context.h"
 
 #include "core/editor_state.h"
+#include "sceneio/release_nodes.h"
 
 namespace {
 // The reads in progress (editor state): the innermost one, and the context of what is read outside
@@ -27,6 +28,7 @@ ReadScope::ReadScope(Scene* sceneBeingRead, float versionWithoutScene) : outer_(
 
 ReadScope::~ReadScope() {
   g_sceneReads.innermostRead = outer_;
+  releaseNodeList(context_.nodesRead);
 }
 
 bool ReadScope::active() {

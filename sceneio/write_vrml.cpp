@@ -26,6 +26,7 @@
 #include "sceneio/export_ankle_driver.h"
 #include "sceneio/export_model.h"
 #include "sceneio/read_node.h"
+#include "sceneio/release_nodes.h"
 #include "sceneio/scene_text_operations.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
@@ -284,16 +285,10 @@ const String& nodeTypeName(const Node& node) {
 
 namespace {
 
-// The nodes written with DEF are let go in writing order; each node's count is loaded a few nodes
-// ahead, as the nodes of a large output have long left the caches.
+// The nodes written with DEF are let go in writing order.
 void letGoOfDefTable() {
-  constexpr int ahead = 8;
-  for (int i = 0; i < defTable.count; ++i) {
-    if (i + ahead < defTable.count) __builtin_prefetch(defTable.data[i + ahead].get(), 1);
-    defTable.data[i] = nullptr;
-  }
   // Released, not emptied: the nodes written are not held past their output.
-  defTable.releaseStorage();
+  releaseNodeList(defTable);
   g_sceneText.defTablePlaces.release();
   g_sceneText.defTableIndexed = 0;
 }
