@@ -391,7 +391,7 @@ TEST_F(CharacterJourney, AKeyDraggedAlongTheTimelineIsAChangeThatUndoTakesBack) 
   options.commandLine = writeFile("arm.qltx", kArmWithAMiddleKey).c_str();
   ASSERT_TRUE(startUp(options));
   settle();
-  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
   AnimControlPanel* panel = findAnimControlPanel();
   ASSERT_TRUE(panel && panel->timeline && panel->anim);
   ASSERT_FALSE(sceneHasUnsavedChanges()) << "the scene as it was read";
@@ -433,7 +433,7 @@ TEST_F(CharacterJourney, APartNamedByItsFirstKeyShowsItsNameInItsSelectedRow) {
   options.commandLine = writeFile("arm.qltx", kUnnamedArm).c_str();
   ASSERT_TRUE(startUp(options));
   settle();
-  click({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
   Art& arm = *model().flatParts[0u];
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
   ASSERT_EQ(arm.name, String()) << "no name yet";
@@ -449,7 +449,7 @@ TEST_F(CharacterJourney, APartNamedByItsFirstKeyShowsItsNameInItsSelectedRow) {
 
   const ButtonPoint arrow = rotation->partCenter(0);
   heldKeys().press(vkLeftControl);
-  click({nodeControlPanel->x + rotation->x + arrow.x, nodeControlPanel->y + rotation->y + arrow.y});
+  clickInLoop({nodeControlPanel->x + rotation->x + arrow.x, nodeControlPanel->y + rotation->y + arrow.y});
   heldKeys().release(vkLeftControl);
   ASSERT_GT(arm.rotation.value.angle, 1.5f) << "a quarter turn";
   ASSERT_GT(arm.name.length(), 0) << "the key named the part";

@@ -86,16 +86,6 @@ class MeshEditJourney : public StartUp {
     settle();
   }
   static Quiltex& sheet() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
-  static void settle() {
-    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
-  }
-  static void click(Point at) {
-    for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
-      sendMouse(kind, at.first, at.second);
-      mainLoopPass();
-    }
-    settle();
-  }
   // The window pixel where the sheet's point shows.
   static Point pixelOfSheetPoint(const Vec3<float>& point) {
     const Pixel at = pixelOfView(carried(sheet().modelToViewMatrix(), point));
@@ -149,20 +139,12 @@ class MeshEditJourney : public StartUp {
     g_mainWindow->pushSyntheticEvent(event);
     settle();
   }
-  static void newSceneFromTheFileMenu() {
-    const Button& file = *mainToolBar->ownButtons[0u];
-    click({mainToolBar->x + file.x + file.width / 2, mainToolBar->y + file.y + file.height / 2});
-    ASSERT_TRUE(g_openMenu) << "the file menu";
-    const MenuItem* fresh = itemStartingWith(*g_openMenu, "new ");
-    ASSERT_TRUE(fresh) << "the file menu has new";
-    click({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
-  }
 
   // A click on a corner of the sheet selects that vertex; the next scene then takes the sheet's
   // place through `replace`.
   void pickCornerThenReplaceScene(const std::function<void()>& replace) {
     ASSERT_NO_FATAL_FAILURE(startOnSheet());
-    click(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
+    clickInLoop(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
     ASSERT_EQ(selectedVertices.count, 1) << "the clicked corner is selected";
     ASSERT_EQ(selectedVertices.data[0].part, sheet().flatParts[0u]);
     ASSERT_NO_FATAL_FAILURE(replace());
@@ -190,7 +172,7 @@ TEST_F(MeshEditJourney, ANewSceneStartsWithoutThePickedVertex) {
 TEST_F(MeshEditJourney, AnEditRightAfterASaveMarksTheSceneChanged) {
   ASSERT_NO_FATAL_FAILURE(startOnSheet());
   settingsNode->backupDelay.set(1000);  // the user's snapshots wait long after a change
-  click(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
+  clickInLoop(pixelOfSheetPoint({-0.4f, -0.4f, 0}));
   key(vkDelete);
   ASSERT_EQ(sheet().flatParts[0u]->triangles.count, 1) << "the picked triangle is deleted";
   ASSERT_TRUE(titleMarksChanges());
