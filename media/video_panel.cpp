@@ -124,7 +124,10 @@ void showVideoPanel(Node* node) {
   if (!dynamic_cast<Video*>(node)) return;
   if (!videoControlPanel) videoControlPanel = new VideoControlPanel;
   if (videoControlPanel->shownNode.get() != node) videoControlPanel->showNode(node);
-  if (!isWindowOpen(videoControlPanel.get())) insertWindowBelowTop(videoControlPanel.get());
+  if (!isWindowOpen(videoControlPanel.get())) {
+    placePanelClearOfOthers(*videoControlPanel);
+    insertWindowBelowTop(videoControlPanel.get());
+  }
   videoControlPanel->paint();
 }
 

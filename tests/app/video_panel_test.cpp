@@ -118,6 +118,15 @@ TEST_F(VideoPanelTest, ShowsTheCurrentFrameAndKeepsTheLastPictureOverAWrongSized
 
 // The panel's open button asks for a sequence; the chosen file goes to the panel's Video: its name,
 // size and first frame.
+// The video panel opens at a place of its own: the node panel showing the Anim stays in sight.
+TEST_F(VideoPanelTest, OpensClearOfTheNodePanel) {
+  const ControlPanel& node = *nodeControlPanel;
+  const bool apart = panel->x >= node.x + node.width || node.x >= panel->x + panel->width ||
+                     panel->y >= node.y + node.height || node.y >= panel->y + panel->height;
+  EXPECT_TRUE(apart) << "video panel at " << panel->x << ", " << panel->y << ", node panel at " << node.x
+                     << ", " << node.y << " " << node.width << " x " << node.height;
+}
+
 TEST_F(VideoPanelTest, AChosenSequenceResizesThePanel) {
   writeSolidPng(in.folder / "wide_01.png", 300, 50, {255, 0, 0});
   g_editorHooks.openPngSequenceDialog = openPngSequenceCommand;
