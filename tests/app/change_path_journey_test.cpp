@@ -239,13 +239,7 @@ class ChangePathJourney : public ShellFolders {
     return count;
   }
   // The file opened again as a dropped file.
-  void reopen() {
-    WindowEvent drop;
-    drop.kind = WindowEventKind::filesDropped;
-    drop.files = {path};
-    g_mainWindow->pushSyntheticEvent(drop);
-    settle();
-  }
+  void reopen() { dropFileInLoop(path); }
   // The panel's close box pressed (a panel whose cell was typed into keeps the keys), Ctrl S into
   // the file it came from, then the file opened again.
   Pixels savedAndReopened() {

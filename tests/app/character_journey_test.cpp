@@ -57,6 +57,16 @@ class CharacterJourney : public StartUp {
     StartUp::TearDown();
   }
 
+  // The program started on the file of the text, and the tree's row clicked.
+  void startOnRow(const char* text, int row) {
+    const std::string path = writeFile("arm.qltx", text);
+    options.commandLine = path.c_str();
+    ASSERT_TRUE(startUp(options));
+    settle();
+    ASSERT_TRUE(sceneTreeWindow && isWindowOpen(sceneTreeWindow.get()));
+    clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 8});
+  }
+
   // The program started on an empty file, then the file menu's "new" and the cylinder button: the
   // model of one part, "part1", with a cylinder build, in the modelling mode.
   void startWithACylinder() {
@@ -277,12 +287,8 @@ constexpr const char* kTurningArm =
 // A press on the timeline poses the part in the next frame, and the part's panel shows the turn it
 // now has, as a fresh paint of the panel shows it.
 TEST_F(CharacterJourney, TheTimelinePoseShowsInThePartsPanel) {
-  options.commandLine = writeFile("arm.qltx", kTurningArm).c_str();
-  ASSERT_TRUE(startUp(options));
-  settle();
+  ASSERT_NO_FATAL_FAILURE(startOnRow(kTurningArm, 3));
   Art& arm = *model().flatParts[0u];
-  ASSERT_TRUE(sceneTreeWindow && isWindowOpen(sceneTreeWindow.get()));
-  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
   AnimControlPanel* panel = findAnimControlPanel();
   ASSERT_TRUE(panel && panel->timeline && panel->anim);
@@ -388,10 +394,7 @@ constexpr const char* kArmWithAMiddleKey =
 // A key dragged along the timeline is an edit of the scene: the title marks it unsaved, so closing
 // asks first, and Ctrl Z takes back the move alone, putting the key where it was.
 TEST_F(CharacterJourney, AKeyDraggedAlongTheTimelineIsAChangeThatUndoTakesBack) {
-  options.commandLine = writeFile("arm.qltx", kArmWithAMiddleKey).c_str();
-  ASSERT_TRUE(startUp(options));
-  settle();
-  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  ASSERT_NO_FATAL_FAILURE(startOnRow(kArmWithAMiddleKey, 3));
   AnimControlPanel* panel = findAnimControlPanel();
   ASSERT_TRUE(panel && panel->timeline && panel->anim);
   ASSERT_FALSE(sceneHasUnsavedChanges()) << "the scene as it was read";
@@ -430,10 +433,7 @@ constexpr const char* kUnnamedArm =
 // The first key of an unnamed part names it after its type; its selected row in the scene tree
 // shows the new name at once, as any other row would.
 TEST_F(CharacterJourney, APartNamedByItsFirstKeyShowsItsNameInItsSelectedRow) {
-  options.commandLine = writeFile("arm.qltx", kUnnamedArm).c_str();
-  ASSERT_TRUE(startUp(options));
-  settle();
-  clickInLoop({sceneTreeWindow->x + 60, sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * 3 + 8});
+  ASSERT_NO_FATAL_FAILURE(startOnRow(kUnnamedArm, 3));
   Art& arm = *model().flatParts[0u];
   ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == &arm) << "the part's panel";
   ASSERT_EQ(arm.name, String()) << "no name yet";

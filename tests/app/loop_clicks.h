@@ -62,6 +62,15 @@ inline void clickAndRunLoop(int x, int y, MouseButton button = MouseButton::left
   runLoopFor(0.1);
 }
 
+// The file dropped on the main window (it opens as the scene), then the loop settles.
+inline void dropFileInLoop(const std::string& path) {
+  WindowEvent event;
+  event.kind = WindowEventKind::filesDropped;
+  event.files = {path};
+  g_mainWindow->pushSyntheticEvent(event);
+  settle();
+}
+
 // The middle of the bar's button, in the main window.
 inline std::pair<int, int> buttonOf(const ToolBarWin& bar, const Button& button) {
   return {bar.x + button.x + button.width / 2, bar.y + button.y + button.height / 2};

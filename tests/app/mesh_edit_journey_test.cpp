@@ -132,13 +132,6 @@ class MeshEditJourney : public StartUp {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
     return count;
   }
-  static void drop(const std::string& path) {
-    WindowEvent event;
-    event.kind = WindowEventKind::filesDropped;
-    event.files = {path};
-    g_mainWindow->pushSyntheticEvent(event);
-    settle();
-  }
 
   // A click on a corner of the sheet selects that vertex; the next scene then takes the sheet's
   // place through `replace`.
@@ -155,7 +148,7 @@ class MeshEditJourney : public StartUp {
 // draws or drags a vertex of a part that is gone.
 TEST_F(MeshEditJourney, AnOpenedSceneStartsWithoutThePickedVertex) {
   const std::string other = writeFile("other.qltx", kSheet);
-  pickCornerThenReplaceScene([&] { drop(other); });
+  pickCornerThenReplaceScene([&] { dropFileInLoop(other); });
   EXPECT_EQ(selectedVertices.count, 0) << "no vertex of the replaced scene stays selected";
   EXPECT_EQ(selectedControlPointStarts.count, 0);
 }

@@ -53,14 +53,6 @@ class SceneSwitchJourney : public StartUp {
     sendCtrlKey(letter);
     settle();
   }
-  // The file dropped on the main window: it opens as the scene.
-  static void drop(const std::string& path) {
-    WindowEvent event;
-    event.kind = WindowEventKind::filesDropped;
-    event.files = {path};
-    g_mainWindow->pushSyntheticEvent(event);
-    settle();
-  }
   // The colour most pixels of the 3D view's middle show, in the frame after the next: a Background
   // sets the colour that the frame after its drawing clears to.
   static uint32_t viewBackground() {
@@ -107,14 +99,14 @@ TEST_F(SceneSwitchJourney, EachSceneShowsItsOwnBackground) {
   ASSERT_NO_FATAL_FAILURE(startOn(sky));
   ASSERT_EQ(viewBackground(), kBlue) << "the file's sky";
 
-  drop(bare);
+  dropFileInLoop(bare);
   EXPECT_EQ(viewBackground(), kBlack) << "a file without a Background after one with a sky";
-  drop(stored);
+  dropFileInLoop(stored);
   EXPECT_EQ(viewBackground(), kRed) << "the colour the saved scene stored";
-  drop(bare);
+  dropFileInLoop(bare);
   EXPECT_EQ(viewBackground(), kBlack) << "a file without a Background after a stored colour";
 
-  drop(sky);
+  dropFileInLoop(sky);
   ASSERT_EQ(viewBackground(), kBlue);
   ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
   EXPECT_EQ(viewBackground(), kBlack) << "a new scene after one with a sky";
@@ -134,7 +126,7 @@ TEST_F(SceneSwitchJourney, AnInvertedBackgroundStaysWithItsScene) {
     ASSERT_EQ(viewBackground(), kWhite);
     ASSERT_EQ(currentScene->scene3DFontColor.value, (Color3f{0, 0, 1}));
     if (opened) {
-      drop(bare);
+      dropFileInLoop(bare);
       expectNewSceneColours("a file opened after the inversion");
     } else {
       ASSERT_NO_FATAL_FAILURE(newSceneFromTheFileMenu());
